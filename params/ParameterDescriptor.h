@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 the ORVIK developers
+#pragma once
+
+#include "params/ParamConstants.h"
+
+#include <cstdint>
+
+namespace orvik {
+
+// One parameter: its identity and texts, its normalised value, the change mark
+// and the engine values the parameter pass last derived from it. A plain
+// record, copied whole by value.
+struct ParameterDescriptor {
+    std::int32_t index = 0;
+    char label[LABEL_SIZE] = {};
+    char name[NAME_SIZE] = {};
+    float value = 0.0f;
+    float defaultValue = 0.0f;
+    std::uint8_t changed = 1;
+    double mappedValue = 0.0;
+    std::int32_t mappedInt = 0;
+    char display[DISPLAY_SIZE] = {};
+
+    ParameterDescriptor() = default;
+    ParameterDescriptor(int index, const char* name, const char* label, float defaultValue);
+
+    // Stores a value clamped into 0..1; NaN stores 0.
+    void setValue(float v);
+    static float clampValue(float v);
+
+    void getName(char* text) const;    // text holds NAME_SIZE bytes
+    void getLabel(char* text) const;   // text holds LABEL_SIZE bytes
+    void getDisplay(char* text) const; // text holds DISPLAY_SIZE bytes
+    void setDisplay(const char* text);
+};
+
+// Truncating copy of a zero-terminated text into a buffer of size bytes; the
+// result is always terminated. A null source copies the empty text.
+void copyText(char* dest, const char* src, int size);
+
+} // namespace orvik
