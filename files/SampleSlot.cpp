@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 the ORVIK developers
+#include "files/SampleSlot.h"
+
+#include <new>
+
+namespace orvik {
+
+void SampleSlot::releaseSlot() {
+    if (frames == nullptr) {
+        return;
+    }
+    delete[] frames;
+    frames = nullptr;
+    rate = 0;
+    bitsPerSample = 0;
+    channels = 0;
+    frameCount = 0;
+    rootNote = 0;
+    loopStart = 0;
+    loopEnd = 0;
+    loopMode = 0;
+}
+
+void SampleSlot::prepareSlot() {
+    if (prepared == 1) {
+        releaseSlot();
+    }
+    prepared = 1;
+}
+
+bool SampleSlot::allocateFrames(std::size_t bytes) {
+    delete[] frames;
+    // Whole 16-bit words, so an odd byte count still ends in a full guard.
+    const std::size_t words = (bytes + SAMPLE_GUARD_BYTES + 1) / 2;
+    frames = new (std::nothrow) std::int16_t[words]();
+    return frames != nullptr;
+}
+
+std::size_t SampleSlot::dataBytes() const {
+    if (frameCount <= 0) {
+        return 0;
+    }
+    return static_cast<std::size_t>(bitsPerSample / 8) * channels *
+           static_cast<std::size_t>(frameCount);
+}
+
+void SampleSlot::takeFrom(SampleSlot& other) {
+    if (&other == this) {
+        return;
+    }
+    delete[] frames;
+    frames = other.frames;
+    other.frames = nullptr;
+    rate = other.rate;
+    bitsPerSample = other.bitsPerSample;
+    channels = other.channels;
+    frameCount = other.frameCount;
+    rootNote = other.rootNote;
+    loopStart = other.loopStart;
+    loopEnd = other.loopEnd;
+    loopMode = other.loopMode;
+    other.rate = 0;
+    other.bitsPerSample = 0;
+    other.channels = 0;
+    other.frameCount = 0;
+    other.rootNote = 0;
+    other.loopStart = other.loopEnd = other.loopMode = 0;
+}
+
+} // namespace orvik
