@@ -16,18 +16,18 @@ public:
     virtual void setParameter(int index, float value) = 0;
     virtual float getParameter(int index) = 0;
     // setParameter, then tells the host (audioMasterAutomate).
-    virtual void setParameterAutomated(int index, float value);
+    virtual void setParameterAutomated(int index, float value) { setParameter(index, value); }
     virtual void getParameterLabel(int index, char* label) = 0;
     virtual void getParameterDisplay(int index, char* text) = 0;
     virtual void getParameterName(int index, char* text) = 0;
 
     // Host gesture bracketing and idle (audioMasterBeginEdit/EndEdit/Idle).
-    virtual bool beginEdit(int index);
-    virtual bool endEdit(int index);
-    virtual void masterIdle();
+    virtual bool beginEdit(int) { return false; }
+    virtual bool endEdit(int) { return false; }
+    virtual void masterIdle() {}
 
     // Installs the editor (sets the HasEditor flag); the effect owns it.
-    virtual void setEditor(AEffEditor* editor);
+    virtual void setEditor(AEffEditor* e) { editor = e; }
     AEffEditor* getEditor() const { return editor; }
 
 protected:
