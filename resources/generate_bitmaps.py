@@ -64,8 +64,9 @@ def font(path, size):
     return ImageFont.truetype(path, size)
 
 
-F_LABEL = font(DEJAVU + "DejaVuSansCondensed-Bold.ttf", 8)
+F_LABEL = font(LIBERATION + "LiberationSans-Bold.ttf", 9)
 F_SMALL = font(LIBERATION + "LiberationSansNarrow-Bold.ttf", 8)
+F_NARROW = font(LIBERATION + "LiberationSansNarrow-Bold.ttf", 9)
 F_TINY = font(DEJAVU + "DejaVuSansCondensed-Bold.ttf", 7)
 F_TITLE = font(LIBERATION + "LiberationSans-Bold.ttf", 10)
 F_CELL = font(DEJAVU + "DejaVuSans-Bold.ttf", 8)
@@ -544,12 +545,12 @@ def panel(strips):
         text_left(d, x0 + 12, y0 + 8.5, title, F_TITLE, TITLE_TEXT)
 
     # header labels, one baseline
-    text_centre(d, 492.5, 46, "SELECTOR", F_LABEL, LABEL)
-    text_centre(d, 553, 46, "KIT", F_LABEL, LABEL)
+    text_centre(d, 492.5, 45, "SELECTOR", F_LABEL, LABEL)
+    text_centre(d, 553, 45, "KIT", F_LABEL, LABEL)
     text_centre(d, 542, 77, "L", F_LABEL, LABEL)
     text_centre(d, 564, 77, "S", F_LABEL, LABEL)
-    text_centre(d, 617, 46, "VOICES", F_LABEL, LABEL)
-    text_centre(d, 666.5, 44, "MASTER VOL", F_LABEL, LABEL)
+    text_centre(d, 617, 45, "VOICES", F_LABEL, LABEL)
+    text_centre(d, 666.5, 45, "MASTER VOL", F_NARROW, LABEL)
     text_right(d, 495, 86.5, "GLOBAL", F_LABEL, LABEL)
 
     # SOUND: two switches, the choke and output rows
