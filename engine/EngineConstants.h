@@ -86,6 +86,9 @@ constexpr double VOICE_FILTER_MAX_Q = 800.0;
 constexpr double VOICE_FILTER_Q_CURVE = 3.0;
 constexpr int VOICE_FILTER_Q_STEPS = 129;
 constexpr int FIRST_FILTER_STAGE_Q_STEP = 3; // the first section's fixed, low resonance
+// Filter outputs smaller than this (in sample units, 1 = one 16-bit step) are
+// stored as 0, so a decaying state never reaches the slow subnormal range.
+constexpr double FILTER_SILENCE_FLOOR = 1e-20;
 
 // Limits a specification must keep to.
 constexpr double FILTER_LOWEST_Q = 0.1;

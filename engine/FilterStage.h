@@ -2,8 +2,10 @@
 // Copyright (c) 2026 the ORVIK developers
 #pragma once
 
+#include "engine/EngineConstants.h"
 #include "engine/FilterSpec.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace orvik {
@@ -44,13 +46,19 @@ public:
     // Q step, clamped into 0 .. qSteps - 1.
     void setQIndex(int q);
 
-    // Filters one sample. A stage without a table passes it through.
+    // Filters one sample. A stage without a table passes it through; outputs
+    // below FILTER_SILENCE_FLOOR come out as exactly 0.
     double process(double x) {
         if (table == nullptr) {
             return x;
         }
         const float* c = table + offset;
-        const double y = c[0] * x + c[1] * x1 + c[2] * x2 + c[3] * y1 + c[4] * y2;
+        double y = c[0] * x + c[1] * x1 + c[2] * x2 + c[3] * y1 + c[4] * y2;
+        // A silent tail would otherwise decay into subnormal numbers, which
+        // cost the processor tens of times more per operation.
+        if (std::fabs(y) < FILTER_SILENCE_FLOOR) {
+            y = 0.0;
+        }
         y2 = y1;
         y1 = y;
         x2 = x1;

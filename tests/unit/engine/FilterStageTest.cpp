@@ -279,3 +279,21 @@ TEST(FilterStage, TwoStageResponseAtSeveralCutoffs) {
         EXPECT_LT(measuredGain(highPass, k, f / 4.0), 0.01);
     }
 }
+
+TEST(FilterStage, SilentTailSettlesToZeroWithoutSubnormals) {
+    // An input at the Nyquist frequency (a low-pass zero) and then silence:
+    // both make the state decay geometrically toward 0.
+    for (int type : {FILTER_LOW_PASS, FILTER_HIGH_PASS}) {
+        const std::vector<float> table = buildTable(type, 44100);
+        TwoStage filter(table, 300, 64);
+        for (int n = 0; n < 200000; ++n) {
+            const double x = type == FILTER_LOW_PASS ? (n % 2 == 0 ? 1000.0 : -1000.0)
+                                                     : (n == 0 ? 30000.0 : 0.0);
+            const double y = filter.process(x);
+            ASSERT_NE(std::fpclassify(y), FP_SUBNORMAL) << n;
+            ASSERT_NE(std::fpclassify(filter.a.y1), FP_SUBNORMAL) << n;
+        }
+        EXPECT_EQ(filter.b.y1, 0.0);
+        EXPECT_EQ(filter.b.y2, 0.0);
+    }
+}
