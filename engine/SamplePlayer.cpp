@@ -110,8 +110,9 @@ void SamplePlayer::restart() {
     setUpFirstChunk();
     chunkBase = 0;
     position = 0;
-    // Without a fraction table (setup failed) there is nothing to play with.
-    playing = fractions != nullptr ? 1 : 0;
+    // Without setup (no chunk size) or a fraction table there is nothing to
+    // play with.
+    playing = (fractions != nullptr && chunkFrames > 0) ? 1 : 0;
 }
 
 void SamplePlayer::setUpFirstChunk() {

@@ -61,7 +61,8 @@ public:
     void setPitch(double rateFactor, const float* pitchCurve, int cents);
 
     // Plays from the first frame (a player never bound to a sample plays the
-    // silent frame; one without a fraction table stays stopped).
+    // silent frame; one never set up or without a fraction table stays
+    // stopped).
     void restart();
 
     // One output frame in sample units; 0.0 once stopped.

@@ -243,3 +243,17 @@ TEST(SamplePlayer, UnplayableSampleEndsSilentlyAtOnce) {
         }
     }
 }
+
+TEST(SamplePlayer, PlayerThatWasNeverSetUpStaysStopped) {
+    const PadSample s(10);
+    SampleSource source;
+    source.playbackRate = 44100;
+    source.length = s.frameCount;
+    source.frames = s.frames.get();
+    source.fractions = curves().fractions.data();
+    SamplePlayer p;
+    EXPECT_EQ(p.configure(source), 0); // no host rate or chunk size yet
+    p.restart();
+    EXPECT_EQ(p.playing, 0);
+    EXPECT_EQ(p.tick(), 0.0);
+}
