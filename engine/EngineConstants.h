@@ -38,4 +38,69 @@ constexpr int FRACTION_TABLE_SIZE = 4096;
 constexpr double MAX_TIME_MS = 5000.0;
 constexpr double AMP_RELEASE_MS = 10.0;
 
+// ---- Envelopes, filter stages and the sample player ----
+
+// Host rates the voices accept (the engine works at 44100, 48000 and 96000).
+constexpr int SUPPORTED_RATES[] = {11025, 22050, 44100, 48000, 96000};
+constexpr bool isSupportedRate(int rate) {
+    for (int r : SUPPORTED_RATES) {
+        if (r == rate) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Result codes of the per-voice units.
+constexpr int RESULT_NO_TABLE = 8;
+constexpr int RESULT_BAD_CUTOFF_STEP = 9;
+constexpr int RESULT_BAD_Q_STEP = 10;
+constexpr int RESULT_BAD_ATTACK = 12;
+constexpr int RESULT_BAD_DECAY = 13;
+constexpr int RESULT_BAD_SUSTAIN = 14;
+constexpr int RESULT_BAD_RELEASE = 15;
+constexpr int RESULT_BAD_PLAYBACK_RATE = 32;
+constexpr int RESULT_BAD_LENGTH = 33;
+constexpr int RESULT_NO_FRACTIONS = 34;
+
+// Envelope stages.
+constexpr int ENV_ATTACK = 0;
+constexpr int ENV_DECAY = 1;
+constexpr int ENV_SUSTAIN = 2;
+constexpr int ENV_RELEASE = 3;
+constexpr int ENV_IDLE = 4;
+
+// Filter types and coefficient tables.
+constexpr int FILTER_LOW_PASS = 0;
+constexpr int FILTER_HIGH_PASS = 1;
+constexpr int FILTER_TYPE_COUNT = 2;
+constexpr int FILTER_COEFFICIENTS = 5; // c0..c4 per table entry
+constexpr double FILTER_PI = 3.14159265358979;
+
+// The one filter specification every voice uses.
+constexpr double VOICE_FILTER_MIN_FREQUENCY = 16.3515978312874;
+constexpr double VOICE_FILTER_MAX_FREQUENCY = 21096.1636424237;
+constexpr int VOICE_FILTER_CUTOFF_STEPS = 497;
+constexpr double VOICE_FILTER_MIN_Q = 0.707106781;
+constexpr double VOICE_FILTER_MAX_Q = 800.0;
+constexpr double VOICE_FILTER_Q_CURVE = 3.0;
+constexpr int VOICE_FILTER_Q_STEPS = 129;
+constexpr int FIRST_FILTER_STAGE_Q_STEP = 3; // the first section's fixed, low resonance
+// Filter outputs smaller than this (in sample units, 1 = one 16-bit step) are
+// stored as 0, so a decaying state never reaches the slow subnormal range.
+constexpr double FILTER_SILENCE_FLOOR = 1e-20;
+
+// Limits a specification must keep to.
+constexpr double FILTER_LOWEST_Q = 0.1;
+constexpr double FILTER_HIGHEST_Q = 1024.0;
+constexpr double FILTER_FLATTEST_Q_CURVE = 1.0;
+constexpr double FILTER_STEEPEST_Q_CURVE = 4.0;
+
+// Sample player phase: chunks of 4096 frames, 12 fractional bits per frame.
+constexpr int PLAYER_FRACTION_BITS = 12;
+constexpr int PLAYER_FRACTION_ONE = 1 << PLAYER_FRACTION_BITS; // one frame in phase units
+constexpr int PLAYER_FRACTION_MASK = PLAYER_FRACTION_ONE - 1;
+constexpr int PLAYER_CHUNK_FRAMES = 4096;
+constexpr int PLAYER_CHUNK_SPAN = PLAYER_CHUNK_FRAMES * PLAYER_FRACTION_ONE; // 16777216
+
 } // namespace orvik

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 the ORVIK developers
+#pragma once
+
+#include "engine/EngineConstants.h"
+#include "engine/FilterSpec.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace orvik {
+
+// One biquad section whose coefficients come from a shared table (see
+// fillFilterTable) instead of being computed while playing. A voice runs two
+// in series at the same cutoff step. Members are public: the voice reads the
+// indices and sets the Q step directly.
+class FilterStage {
+public:
+    std::uint8_t initialised = 0;
+    FilterSpec spec;
+    const float* table = nullptr;
+    std::int32_t cutoffIndex = 0;
+    std::int32_t qIndex = 0;
+    std::int32_t sampleRate = 0;
+    double y1 = 0.0;
+    double y2 = 0.0;
+    double x1 = 0.0;
+    double x2 = 0.0;
+    std::int32_t offset = 0; // float offset of entry (cutoffIndex, qIndex)
+    double output = 0.0;
+
+    // 0, 3 (rate not one of the supported five) or 11 (specification
+    // invalid for the rate); on failure nothing changes.
+    int setup(int rate, const FilterSpec& filterSpec);
+
+    // Points the stage at table entry (cutoff, q). 0, or 8 (null table),
+    // 9 (cutoff step out of range), 10 (Q step out of range); the rejected
+    // value and those after it keep their old values.
+    int setTable(const float* coefficients, int cutoff, int q);
+
+    // Clears the stored inputs and outputs.
+    void reset();
+
+    // Cutoff step, clamped into 0 .. cutoffSteps - 1.
+    void setCutoff(int i);
+    // Q step, clamped into 0 .. qSteps - 1.
+    void setQIndex(int q);
+
+    // Filters one sample. A stage without a table passes it through; outputs
+    // below FILTER_SILENCE_FLOOR come out as exactly 0.
+    double process(double x) {
+        if (table == nullptr) {
+            return x;
+        }
+        const float* c = table + offset;
+        double y = c[0] * x + c[1] * x1 + c[2] * x2 + c[3] * y1 + c[4] * y2;
+        // A silent tail would otherwise decay into subnormal numbers, which
+        // cost the processor tens of times more per operation.
+        if (std::fabs(y) < FILTER_SILENCE_FLOOR) {
+            y = 0.0;
+        }
+        y2 = y1;
+        y1 = y;
+        x2 = x1;
+        x1 = x;
+        output = y;
+        return y;
+    }
+
+private:
+    void updateOffset();
+};
+
+} // namespace orvik
