@@ -41,7 +41,8 @@ public:
             visit(*cursor);
             if (cursorAdvanced != 0) {
                 cursorAdvanced = 0; // remove() has already stepped to the next node
-            } else {
+            } else if (cursor != nullptr) {
+                // Null here when the visit removed the list's only node.
                 cursor = cursor->next[link];
             }
         }
