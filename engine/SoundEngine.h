@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 the ORVIK developers
+#pragma once
+
+#include "engine/EngineConstants.h"
+#include "engine/EventProcessor.h"
+#include "engine/EventQueue.h"
+#include "engine/NoteEvent.h"
+#include "engine/Voice.h"
+#include "engine/VoiceList.h"
+#include "engine/VoiceNode.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace orvik {
+
+class EditorLink;
+class Kit;
+struct ParameterDescriptor;
+struct SampleSlot;
+
+// Drive setting of one pad.
+struct PadDrive {
+    double gain = 1.0;
+};
+
+// Bit-reduction setting of one pad: a value is rounded to a multiple of invScale.
+struct PadCrunch {
+    double scale = 0.0;
+    double invScale = 0.0;
+};
+
+// The sound engine: owns the voices and the lists that organise them, the
+// per-pad output settings, the pad samples, the note event queue and the
+// lookup tables the voices share. It renders one frame at a time: each call
+// of renderFrame handles the events due at that frame, lets every sounding
+// voice add its sample into its pad's sum and passes each pad's sum through
+// crunch, drive, mute and master volume into the six output accumulators.
+//
+// Set-up: construct, init(rate), setSampleRate(rate). After a failed init the
+// engine stays inert: no parameter pass, program change or rate change reaches
+// it (isInitialised() tells).
+class SoundEngine : public EventProcessor {
+public:
+    explicit SoundEngine(Kit* owner);
+    virtual ~SoundEngine();
+    SoundEngine(const SoundEngine&) = delete;
+    SoundEngine& operator=(const SoundEngine&) = delete;
+
+    // Allocates the sample records and builds the curves; 0, or 70 when
+    // memory runs out.
+    virtual int init(int rate);
+    // Acts on one note event when its frame is reached.
+    bool handleEvent(const NoteEvent& event) override;
+
+    // Empties every list, puts the first voiceLimit voices into the free list
+    // and initialises all voices for the rate. 0, or the first failing
+    // voice's code; `ready` is set only on success.
+    int setSampleRate(int rate);
+    // Binds the engine and every voice to a program's descriptors (null for
+    // an index outside the kit's programs).
+    void selectProgram(int index);
+    // Adds one frame into out[0..5] (stereo mix left/right, mono outputs 1..4);
+    // frameIndex counts from 0 at the start of the audio block.
+    void renderFrame(int frameIndex, double* out);
+
+    // Queues a note event for the frame `deltaFrames` of the coming block;
+    // false when the queue is full and the event is dropped.
+    bool queueEvent(int type, int note, int velocity, int deltaFrames);
+    // Returns every voice below voiceLimit to the free list, in index order,
+    // and empties the pad and note lists and the choke groups.
+    void resetVoicePool();
+
+    // The parameter pass: maps every changed (or, forced, every) parameter
+    // into engine units, engine settings and display text, refreshes the
+    // sounding voices and clears the marks.
+    void applyParameterChanges(bool force);
+    // While Global is on, copies the selected pad's changed (or, forced, all)
+    // sound parameters to the other fifteen pads and marks them changed.
+    void propagateGlobalEdit(bool force);
+
+    // Crunch and drive of pad p applied to one channel of its sum.
+    double padOutputStage(int pad, double value) const;
+    // 10^x for x in 0..1 from the decade table (no libm on the audio path).
+    double powerOfTen(double x) const;
+
+    bool isInitialised() const { return initialised; }
+    bool isReady() const { return ready.load(std::memory_order_acquire) != 0; }
+    void setReady(bool on) { ready.store(on ? 1 : 0, std::memory_order_release); }
+    int getVoiceLimit() const { return voiceLimit; }
+    VoiceList& padList(int pad) { return padLists[pad]; }
+    VoiceList& noteList(int note) { return noteLists[note]; }
+    VoiceList& getFreeList() { return freeList; }
+    int getPadOutput(int pad) const { return padOutput[pad]; }
+    Kit* getKit() const { return kit; }
+    // First frame of the pad's sample; null when empty or outside 0..15.
+    const std::int16_t* getPadSampleData(int pad) const;
+    const float* getGainCurve() const { return gainCurve.get(); }
+    const float* getPitchCurve() const { return pitchCurve.get(); }
+    const float* getFractionTable() const { return fractionTable.get(); }
+
+    // sampleRate is inherited from EventProcessor.
+    EventQueue eventQueue;
+    NoteEvent pendingEvent; // type EVENT_NONE while nothing waits for its frame
+    // Read by the audio thread, cleared by others around sample and kit operations.
+    std::atomic<std::uint8_t> ready{0};
+    std::int32_t voiceLimit = INITIAL_VOICE_LIMIT;
+    std::int32_t filterTableRate[2] = {0, 0};
+    std::unique_ptr<SampleSlot[]> sampleSlots; // ENGINE_PAD_COUNT records, made by init
+    std::int16_t* padSampleData[ENGINE_PAD_COUNT] = {};
+    const SampleSlot* padSampleFormat[ENGINE_PAD_COUNT] = {};
+    std::int32_t padOutput[ENGINE_PAD_COUNT] = {}; // 0 stereo mix, else frame index 2..5
+    std::int32_t padPoly[ENGINE_PAD_COUNT] = {};
+    std::int32_t padChokeGroup[ENGINE_PAD_COUNT] = {};
+    std::int32_t padSolo[ENGINE_PAD_COUNT] = {};
+    std::int32_t padMute[ENGINE_PAD_COUNT] = {};
+    std::int32_t chokeGroupVoice[CHOKE_GROUP_COUNT] = {};
+    PadDrive padDrive[ENGINE_PAD_COUNT];
+    PadCrunch padCrunch[ENGINE_PAD_COUNT];
+    std::uint8_t padDriveOn[ENGINE_PAD_COUNT] = {};
+    std::uint8_t padCrunchOn[ENGINE_PAD_COUNT] = {};
+    std::unique_ptr<float[]> filterTables[2]; // low-pass, high-pass; built with the voices
+    std::unique_ptr<float[]> gainCurve;       // GAIN_CURVE_SIZE entries
+    std::unique_ptr<float[]> pitchCurve;      // PITCH_CURVE_SIZE entries
+    std::unique_ptr<float[]> fractionTable;   // FRACTION_TABLE_SIZE entries
+    double masterGain = 0.0;
+    Voice voices[VOICE_COUNT];
+    VoiceNode voiceNodes[VOICE_COUNT];
+    VoiceList noteLists[NOTE_LIST_COUNT]; // link 1
+    VoiceList padLists[ENGINE_PAD_COUNT]; // link 0, oldest voice first
+    VoiceList freeList;                   // link 0
+    std::int32_t programIndex = 0;
+    Kit* kit = nullptr;
+    ParameterDescriptor** params = nullptr; // the current program's descriptors
+    std::int32_t selectedPad = 0;
+    std::uint8_t globalEdit = 0;
+    char samplePath[PATH_TEXT_SIZE] = {};
+    char kitPath[PATH_TEXT_SIZE] = {};
+    std::unique_ptr<std::uint8_t[]> kitImage;
+    std::int32_t kitImageSize = 0;
+    EditorLink* editor = nullptr;
+    double mixLeft = 0.0;
+    double mixRight = 0.0;
+
+private:
+    // Maps one descriptor (the body of the pass for one index).
+    void applyParameter(int index, ParameterDescriptor& d, bool force);
+    // True for a mark raised in this pass by the forced Global copy.
+    bool keptByGlobalCopy(int index) const;
+    void emptyLists();
+
+    bool initialised = false;
+    // 10^(i / DECADE_CURVE_STEPS), built by init.
+    double decadeCurve[DECADE_CURVE_SIZE] = {};
+    // Source pad of a forced Global copy made during the running pass, else -1.
+    std::int32_t globalCopyPad = -1;
+};
+
+} // namespace orvik
