@@ -40,17 +40,17 @@ void discard(SampleSlot& slot) {
 // Sizes come from the file, so they are checked in 64 bits against what the file still
 // holds before anything is allocated: a header cannot make the reader ask for more memory
 // than the file's own length, nor describe more frames than the buffer receives.
-int allocateChecked(SampleSlot& slot, std::uint64_t dataBytes, std::uint64_t frames,
-                    std::int64_t bytesLeft) {
-    if (dataBytes > static_cast<std::uint64_t>(bytesLeft) ||
+int allocateChecked(SampleSlot& slot, std::uint64_t claimedBytes, std::uint64_t frames,
+                    std::uint64_t keptBytes, std::int64_t bytesLeft) {
+    if (claimedBytes > static_cast<std::uint64_t>(bytesLeft) ||
         frames > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
         return READ_SHORT;
     }
-    if (dataBytes > std::numeric_limits<std::size_t>::max() / 2 - SAMPLE_GUARD_BYTES) {
+    if (keptBytes > std::numeric_limits<std::size_t>::max() / 2 - SAMPLE_GUARD_BYTES) {
         return READ_NO_RESOURCES;
     }
     slot.frameCount = static_cast<std::int32_t>(frames);
-    if (!slot.allocateFrames(static_cast<std::size_t>(dataBytes))) {
+    if (!slot.allocateFrames(static_cast<std::size_t>(keptBytes))) {
         return READ_NO_RESOURCES;
     }
     return READ_OK;
@@ -58,10 +58,12 @@ int allocateChecked(SampleSlot& slot, std::uint64_t dataBytes, std::uint64_t fra
 
 // 8-bit data is kept as the file's raw bytes; every other depth is read as 16-bit words in
 // the file's byte order and stored as native 16-bit values, which for little-endian WAV data
-// are its bytes unchanged. An odd last byte under word reading is dropped (it stays zero).
+// are its bytes unchanged. Only whole frames are read: a partial frame at the end of the data
+// (for 16-bit mono, an odd last byte) is dropped, so the guard after them stays zero. Frames
+// of an odd byte count (24-bit mono) end in one single byte.
 int readFrames(SampleSlot& slot, ChunkReader& in, std::size_t dataBytes) {
+    auto* bytes = reinterpret_cast<std::uint8_t*>(slot.frames);
     if (slot.bitsPerSample == 8) {
-        auto* bytes = reinterpret_cast<std::uint8_t*>(slot.frames);
         for (std::size_t i = 0; i < dataBytes; ++i) {
             if (!in.readU8(bytes[i])) {
                 return READ_SHORT;
@@ -76,6 +78,9 @@ int readFrames(SampleSlot& slot, ChunkReader& in, std::size_t dataBytes) {
             return READ_SHORT;
         }
         slot.frames[i] = static_cast<std::int16_t>(word);
+    }
+    if (dataBytes % 2 != 0 && !in.readU8(bytes[dataBytes - 1])) {
+        return READ_SHORT;
     }
     return READ_OK;
 }
@@ -173,11 +178,15 @@ int readWave(SampleSlot& slot, ChunkReader& in) {
     if (dataBytes == 0) {
         return READ_BAD_FILE;
     }
-    if (const int result = allocateChecked(slot, dataBytes, dataBytes / blockAlign, in.remaining());
+    const std::uint32_t frames = dataBytes / blockAlign;
+    const std::uint64_t wholeFrameBytes = static_cast<std::uint64_t>(frames) * blockAlign;
+    if (const int result =
+            allocateChecked(slot, dataBytes, frames, wholeFrameBytes, in.remaining());
         result != READ_OK) {
         return result;
     }
-    if (const int result = readFrames(slot, in, dataBytes); result != READ_OK) {
+    if (const int result = readFrames(slot, in, static_cast<std::size_t>(wholeFrameBytes));
+        result != READ_OK) {
         return result;
     }
 
@@ -283,7 +292,7 @@ int readAiff(SampleSlot& slot, ChunkReader& in) {
         return READ_SHORT;
     }
     const std::uint64_t dataBytes = static_cast<std::uint64_t>(bits / 8) * channels * frames;
-    if (const int result = allocateChecked(slot, dataBytes, frames, in.remaining());
+    if (const int result = allocateChecked(slot, dataBytes, frames, dataBytes, in.remaining());
         result != READ_OK) {
         return result;
     }

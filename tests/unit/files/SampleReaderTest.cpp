@@ -175,16 +175,38 @@ protected:
     }
 };
 
-TEST_F(BuiltFiles, ChunksInAnyOrderWithPaddingAndAnOddDataByte) {
-    // An odd-sized chunk (with its pad byte) before the data, the format after it, and an odd
-    // data size under 16-bit reading: the last byte is dropped and two frames remain.
-    const Bytes data = {0x11, 0x22, 0x33, 0x44, 0x55};
-    const Bytes file = riff("WAVE", {chunk("junk", {1, 2, 3}, false), chunk("data", data, false),
-                                     chunk("fmt ", wavFormat(1, 32000, 2, 16), false)});
-    SampleSlot slot;
-    ASSERT_EQ(read(slot, file, 1), READ_OK);
-    expectSlot(slot, {32000, 16, 1, {0x11, 0x22, 0x33, 0x44}});
-    EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(slot.frames)[4], 0);
+TEST_F(BuiltFiles, ChunksInAnyOrderAndOnlyWholeFrames) {
+    // An odd-sized chunk (with its pad byte) before the data and the format after it. Only
+    // whole frames are kept, so the guard right after them is zero even when the data chunk
+    // ends in a partial frame.
+    struct Case {
+        const char* name;
+        int channels;
+        int bits;
+        Bytes data;
+        Bytes kept;
+    };
+    const Bytes five = {0x11, 0x22, 0x33, 0x44, 0x55};
+    const Case cases[] = {
+        {"16-bit mono, odd last byte", 1, 16, five, {0x11, 0x22, 0x33, 0x44}},
+        {"16-bit stereo, half a frame", 2, 16, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4}},
+        {"8-bit stereo, half a frame", 2, 8, five, {0x11, 0x22, 0x33, 0x44}},
+        {"24-bit mono, three whole frames",
+         1,
+         24,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9},
+         {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int align = c.channels * c.bits / 8;
+        const Bytes file =
+            riff("WAVE", {chunk("junk", {1, 2, 3}, false), chunk("data", c.data, false),
+                          chunk("fmt ", wavFormat(c.channels, 32000, align, c.bits), false)});
+        SampleSlot slot;
+        ASSERT_EQ(read(slot, file, 1), READ_OK);
+        expectSlot(slot, {32000, c.bits, c.channels, c.kept});
+    }
 }
 
 TEST_F(BuiltFiles, BlockAlignMustMatchTheFrameSize) {
