@@ -60,9 +60,8 @@ constexpr double AMP_RELEASE_MS = 10.0;
 // ---- Envelopes, filter stages and the sample player ----
 
 // Host rates the voices accept (the engine works at 44100, 48000 and 96000).
-constexpr int SUPPORTED_RATES[] = {11025, 22050, 44100, 48000, 96000};
 constexpr bool isSupportedRate(int rate) {
-    for (int r : SUPPORTED_RATES) {
+    for (int r : SUPPORTED_SAMPLE_RATES) {
         if (r == rate) {
             return true;
         }

@@ -2,6 +2,9 @@
 // Copyright (c) 2026 the ORVIK developers
 #include "engine/SoundEngine.h"
 
+#include "engine/FilterSpec.h"
+#include "engine/FilterTableBuilder.h"
+
 #include "engine/Rounding.h"
 #include "files/SampleSlot.h"
 #include "params/Kit.h"
@@ -275,6 +278,28 @@ void SoundEngine::renderFrame(int frameIndex, double* out) {
             out[output] += masterGain * padOutputStage(p, mixLeft);
         }
     }
+}
+
+float* SoundEngine::buildFilterTable(int type, const FilterSpec& spec) {
+    if (type < 0 || type >= FILTER_TYPE_COUNT) {
+        return nullptr;
+    }
+    if (filterTables[type] && filterTableRate[type] == sampleRate) {
+        return filterTables[type].get();
+    }
+    filterTables[type].reset();
+    filterTableRate[type] = 0;
+    const std::size_t floats = filterTableFloatCount(spec);
+    if (floats == 0) {
+        return nullptr;
+    }
+    std::unique_ptr<float[]> table(new (std::nothrow) float[floats]);
+    if (!table || !fillFilterTable(table.get(), type, spec, sampleRate)) {
+        return nullptr;
+    }
+    filterTables[type] = std::move(table);
+    filterTableRate[type] = sampleRate;
+    return filterTables[type].get();
 }
 
 } // namespace orvik

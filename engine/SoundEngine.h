@@ -20,6 +20,7 @@ class EditorLink;
 class Kit;
 struct ParameterDescriptor;
 struct SampleSlot;
+struct FilterSpec;
 
 // Drive setting of one pad.
 struct PadDrive {
@@ -80,6 +81,12 @@ public:
     // While Global is on, copies the selected pad's changed (or, forced, all)
     // sound parameters to the other fifteen pads and marks them changed.
     void propagateGlobalEdit(bool force);
+
+    // The shared coefficient table of a filter type (0 low-pass, 1 high-pass)
+    // for the engine's current rate: built on first use at a rate, reused by
+    // every later voice, rebuilt after a rate change. Null for another type,
+    // an unsupported rate, a specification invalid at this rate or no memory.
+    float* buildFilterTable(int type, const FilterSpec& spec);
 
     // Crunch and drive of pad p applied to one channel of its sum.
     double padOutputStage(int pad, double value) const;

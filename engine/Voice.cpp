@@ -6,19 +6,6 @@
 
 namespace orvik {
 
-namespace {
-
-bool isSupportedRate(int rate) {
-    for (int supported : SUPPORTED_SAMPLE_RATES) {
-        if (rate == supported) {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
 int Voice::init(int rate, SoundEngine* owner, int voiceIndex) {
     sampleRate = rate;
     if (owner == nullptr) {

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 the ORVIK developers
+#include "engine/FilterSpec.h"
+#include "engine/SoundEngine.h"
+#include "params/Kit.h"
+#include "params/ParameterTemplates.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvik;
+
+TEST(FilterTableCache, BuiltOncePerRateAndRebuiltAfterARateChange) {
+    ParameterTemplates templates;
+    Kit kit(PROGRAM_COUNT, PARAM_COUNT, "ORVIK Kit", templates.table());
+    SoundEngine engine(&kit);
+    ASSERT_EQ(engine.init(44100), 0);
+    const FilterSpec spec = FilterSpec::voiceSpec();
+
+    engine.sampleRate = 44100;
+    float* lp = engine.buildFilterTable(FILTER_LOW_PASS, spec);
+    float* hp = engine.buildFilterTable(FILTER_HIGH_PASS, spec);
+    ASSERT_NE(lp, nullptr);
+    ASSERT_NE(hp, nullptr);
+    EXPECT_NE(lp, hp);
+    EXPECT_EQ(engine.buildFilterTable(FILTER_LOW_PASS, spec), lp);
+    EXPECT_EQ(engine.filterTableRate[0], 44100);
+    const float lpFirst44 = lp[0];
+
+    engine.sampleRate = 48000;
+    float* lp48 = engine.buildFilterTable(FILTER_LOW_PASS, spec);
+    ASSERT_NE(lp48, nullptr);
+    EXPECT_EQ(engine.filterTableRate[0], 48000);
+    EXPECT_NE(lp48[0], lpFirst44); // coefficients of the new rate
+
+    engine.sampleRate = 22050; // the top cutoff lies above this rate's Nyquist frequency
+    EXPECT_EQ(engine.buildFilterTable(FILTER_LOW_PASS, spec), nullptr);
+    EXPECT_EQ(engine.filterTableRate[0], 0);
+    EXPECT_EQ(engine.buildFilterTable(2, spec), nullptr);
+}
