@@ -139,9 +139,10 @@ TEST_F(SamplerPluginTest, EditorRequestsReachAnInstalledEditor) {
     EXPECT_EQ(plugin->dispatcher(effEditKeyUp, 'a', 0, nullptr, 0.0f), -1);
 
     // The plug-in owns its editor and destroys it with itself.
+    rec.kit = nullptr;
     plugin->dispatcher(effClose, 0, 0, nullptr, 0.0f);
-    plugin = new SamplerPlugin(&recordingHost);
     EXPECT_EQ(destroyed, 1);
+    plugin = new SamplerPlugin(&recordingHost);
 }
 
 } // namespace
