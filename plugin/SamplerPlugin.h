@@ -61,10 +61,12 @@ private:
     void lockWithSleep();
 
     float* outputCursor[OUTPUT_COUNT] = {};
-    double frameBuffer[OUTPUT_COUNT] = {};
-    SoundEngine* engine = nullptr;
+    // Engine hook: the three members below come into use with the engine and
+    // the editor (drop [[maybe_unused]] then).
+    [[maybe_unused]] double frameBuffer[OUTPUT_COUNT] = {};
+    [[maybe_unused]] SoundEngine* engine = nullptr;
     std::unique_ptr<Kit> kit;
-    SamplerEditor* samplerEditor = nullptr;
+    [[maybe_unused]] SamplerEditor* samplerEditor = nullptr;
     bool outOfMemory = false;
 };
 
