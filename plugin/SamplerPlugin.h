@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 the ORVIK developers
+#pragma once
+
+#include "params/Kit.h"
+#include "platform/vst/AudioEffectX.h"
+#include "plugin/PluginConstants.h"
+
+#include <memory>
+
+namespace orvik {
+
+class SoundEngine;
+class SamplerEditor;
+
+// The object the host talks to: identity and capabilities, the program and
+// parameter requests, lifecycle and the audio callbacks. It owns the kit, the
+// sound engine and (through the base) the editor.
+class SamplerPlugin : public AudioEffectX {
+public:
+    explicit SamplerPlugin(audioMasterCallback host);
+    ~SamplerPlugin() override;
+
+    void setParameter(int index, float value) override;
+    float getParameter(int index) override;
+    void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    void setProgram(VstInt32 program) override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    void getParameterLabel(int index, char* label) override;
+    void getParameterDisplay(int index, char* text) override;
+    void getParameterName(int index, char* text) override;
+    VstInt32 getChunk(void** data, bool isPreset) override;
+    VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
+    void setSampleRate(float rate) override;
+    void setBlockSize(VstInt32 size) override;
+    void suspend() override;
+    void resume() override;
+    VstInt32 processEvents(VstEvents* events) override;
+    VstInt32 getNumAutomatableParameters() override;
+    VstInt32 getParameterQuantization() override;
+    bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
+    bool copyProgram(VstInt32 destination) override;
+    bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
+    bool getEffectName(char* name) override;
+    bool getVendorString(char* text) override;
+    bool getProductString(char* text) override;
+    VstInt32 getVendorVersion() override;
+    VstInt32 canDo(char* text) override;
+
+    Kit* getKit() const { return kit.get(); }
+    // Set when the editor could not be allocated; the entry point then
+    // destroys the object and answers null.
+    bool isOutOfMemory() const { return outOfMemory; }
+
+private:
+    // The current program's descriptor of a parameter, or null outside 0..419.
+    ParameterDescriptor* descriptor(int index) const;
+    // Takes the kit's busy flag, sleeping 1 ms between attempts.
+    void lockWithSleep();
+
+    float* outputCursor[OUTPUT_COUNT] = {};
+    // Engine hook: the three members below come into use with the engine and
+    // the editor (drop [[maybe_unused]] then).
+    [[maybe_unused]] double frameBuffer[OUTPUT_COUNT] = {};
+    [[maybe_unused]] SoundEngine* engine = nullptr;
+    std::unique_ptr<Kit> kit;
+    [[maybe_unused]] SamplerEditor* samplerEditor = nullptr;
+    bool outOfMemory = false;
+};
+
+} // namespace orvik

@@ -1,0 +1,375 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 the ORVIK developers
+#include "tests/host/PluginChecks.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <sstream>
+#include <type_traits>
+
+namespace orvik::checks {
+
+namespace {
+
+// Collects failed expectations with their context.
+class Failures {
+public:
+    template <typename A, typename E>
+    void eq(const A& actual, const E& expected, const std::string& what) {
+        if (!(actual == expected)) {
+            std::ostringstream s;
+            s << what << ": got " << show(actual) << ", expected " << show(expected);
+            list.push_back(s.str());
+        }
+    }
+    void truth(bool ok, const std::string& what) {
+        if (!ok) {
+            list.push_back(what);
+        }
+    }
+    std::vector<std::string> list;
+
+private:
+    template <typename T> static std::string show(const T& v) {
+        std::ostringstream s;
+        if constexpr (std::is_convertible_v<T, std::string>) {
+            s << '"' << std::string(v) << '"';
+        } else {
+            s << v;
+        }
+        return s.str();
+    }
+};
+
+// What a host must see of the parameter set, written out independently of
+// the plug-in's own tables: kind names and labels of a pad's 26 parameters.
+struct KindText {
+    const char* name;
+    const char* label;
+};
+constexpr KindText PAD_KINDS[26] = {
+    {"Output", "Channel"}, {"Choke Group", "Group"},
+    {"Note Off Mode", ""}, {"Poly Mode", ""},
+    {"Crunch", "Bits"},    {"VSO Trn", "Semitones"},
+    {"VSO Det", "Cents"},  {"VSO Attk", "Ms"},
+    {"VSO Decy", "Ms"},    {"VSO Vel", "%"},
+    {"VSO EG", "%"},       {"VCF Type", ""},
+    {"VCF Cut", "%"},      {"VCF Q", "%"},
+    {"VCF Attk", "Ms"},    {"VCF Decy", "Ms"},
+    {"VCF Vel", "%"},      {"VCF EG", "%"},
+    {"VCA Attk", "Ms"},    {"VCA Decy", "Ms"},
+    {"VCA Vel", "%"},      {"Drive", "Boost"},
+    {"Level", "%"},        {"Pan", "%"},
+    {"Mute", ""},          {"Solo", ""},
+};
+constexpr KindText GLOBALS[4] = {
+    {"MaxVoices", "Voices"}, {"Selector", "Pad"}, {"MasterVol", "%"}, {"Global", "%"}};
+
+constexpr int PARAMS = 420;
+constexpr VstInt32 NQ7X = 0x4E713778; // 'N' 'q' '7' 'x', first in the high byte
+
+bool instantiate(PluginHost& host, Failures& f) {
+    if (host.instantiate() == nullptr) {
+        f.truth(false, "instantiate failed: " + host.error());
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> entryNames(PluginHost& host) {
+    Failures f;
+    void* newer = host.symbol("VSTPluginMain");
+    void* older = host.symbol("main");
+    f.truth(newer != nullptr, "VSTPluginMain is not exported");
+    f.truth(older != nullptr, "main is not exported");
+    f.truth(newer == older, "main and VSTPluginMain are different functions");
+    return f.list;
+}
+
+std::vector<std::string> recordFields(PluginHost& host) {
+    Failures f;
+    if (!instantiate(host, f)) {
+        return f.list;
+    }
+    const AEffect* e = host.effect();
+    f.eq(e->magic, 0x56737450, "magic");
+    f.eq(e->numPrograms, 1, "numPrograms");
+    f.eq(e->numParams, PARAMS, "numParams");
+    f.eq(e->numInputs, 0, "numInputs");
+    f.eq(e->numOutputs, 6, "numOutputs");
+    f.eq(e->uniqueID, NQ7X, "uniqueID");
+    f.eq(e->version, 1, "version");
+    f.eq(e->ioRatio, 1.0f, "ioRatio");
+    f.eq(e->initialDelay, 0, "initialDelay");
+    const VstInt32 wanted = effFlagsCanReplacing | effFlagsProgramChunks | effFlagsIsSynth;
+    // HasEditor arrives with the editor; everything else is fixed.
+    f.eq(e->flags & ~effFlagsHasEditor, wanted, "flags without HasEditor");
+    f.truth(e->processReplacing != nullptr && e->process != nullptr, "audio entry points set");
+    f.truth(e->processDoubleReplacing == nullptr, "processDoubleReplacing is null");
+    f.eq(host.plugCategory(), static_cast<VstIntPtr>(kPlugCategSynth), "category");
+    return f.list;
+}
+
+std::vector<std::string> identityTexts(PluginHost& host) {
+    Failures f;
+    if (!instantiate(host, f)) {
+        return f.list;
+    }
+    struct Text {
+        std::string (PluginHost::*request)();
+        const char* expected;
+        std::size_t size;
+        const char* what;
+    };
+    const Text texts[] = {
+        {&PluginHost::effectName, "ORVIK", 32, "effect name"},
+        {&PluginHost::productString, "ORVIK", 64, "product string"},
+        {&PluginHost::vendorString, "Veltrane Media", 64, "vendor string"},
+    };
+    for (const Text& t : texts) {
+        f.eq((host.*t.request)(), t.expected, t.what);
+        f.truth(host.lastTextExtent() <= t.size, std::string(t.what) + " wrote past its size");
+    }
+    f.eq(host.dispatch(effGetEffectName, 0, 0, nullptr), 0, "effect name without a buffer");
+    f.eq(host.vendorVersion(), 1, "vendor version");
+    f.eq(host.vstVersion(), 2100, "VST version");
+    f.eq(host.dispatch(effIdentify), 0x4E764566, "effIdentify");
+    f.eq(host.dispatch(9999), 0, "unknown opcode");
+    return f.list;
+}
+
+std::vector<std::string> outputPins(PluginHost& host) {
+    Failures f;
+    if (!instantiate(host, f)) {
+        return f.list;
+    }
+    for (int i = 0; i < 6; ++i) {
+        VstPinProperties p{};
+        const std::string at = "output " + std::to_string(i);
+        f.truth(host.outputProperties(i, &p), at + " answers 1");
+        f.eq(std::string(p.label), "ORVIK " + std::to_string(i + 1), at + " label");
+        const VstInt32 flags = kVstPinIsActive | (i < 2 ? kVstPinIsStereo : 0);
+        f.eq(p.flags, flags, at + " flags");
+    }
+    for (int i : {6, 7, -1, 1000}) {
+        VstPinProperties p;
+        std::memset(&p, 0x33, sizeof p);
+        VstPinProperties before = p;
+        const std::string at = "output " + std::to_string(i);
+        f.truth(!host.outputProperties(i, &p), at + " answers 0");
+        f.truth(std::memcmp(&p, &before, sizeof p) == 0, at + " left the record alone");
+    }
+    VstPinProperties p{};
+    f.truth(!host.inputProperties(0, &p), "no input pins");
+    return f.list;
+}
+
+std::vector<std::string> canDoTable(PluginHost& host) {
+    Failures f;
+    if (!instantiate(host, f)) {
+        return f.list;
+    }
+    const struct {
+        const char* text;
+        VstIntPtr answer;
+    } table[] = {
+        {"receiveVstEvents", 1},    {"receiveVstMidiEvent", 1},
+        {"sendVstMidiEvent", -1},   {"receiveVstEvent", -1},
+        {"receiveVstEventsX", -1},  {"ReceiveVstEvents", -1},
+        {"receiveVstTimeInfo", -1}, {"", -1},
+    };
+    for (const auto& row : table) {
+        f.eq(host.canDo(row.text), row.answer, std::string("canDo ") + row.text);
+    }
+    return f.list;
+}
+
+std::vector<std::string> programs(PluginHost& host) {
+    Failures f;
+    if (!instantiate(host, f)) {
+        return f.list;
+    }
+    f.eq(host.programName(), "ORVIK Kit 1", "program name");
+    f.eq(host.getProgram(), 0, "current program");
+    host.setProgram(1);
+    host.setProgram(-1);
+    f.eq(host.getProgram(), 0, "program after setting 1 and -1");
+
+    std::string name;
+    f.truth(host.programNameIndexed(0, 0, &name), "indexed name of program 0");
+    f.eq(name, "ORVIK Kit 1", "indexed name");
+    f.truth(host.programNameIndexed(0, 7, &name), "the category is ignored");
+    f.truth(!host.programNameIndexed(1, 0, &name), "no program 1");
+    f.truth(!host.programNameIndexed(-1, 0, &name), "no program -1");
+
+    host.setParameter(5, 0.75f);
+    f.truth(host.copyProgram(0), "copyProgram(0) answers 1");
+    f.eq(host.programName(), "ORVIK Kit 1", "name after copyProgram(0)");
+    f.eq(host.getParameter(5), 0.75f, "value after copyProgram(0)");
+    f.truth(!host.copyProgram(1), "copyProgram(1) answers 0");
+
+    host.setProgramName("A program name of thirty chars");
+    f.eq(host.programName(), "A program name of thirt", "long name keeps 23 characters");
+    f.truth(host.lastTextExtent() <= 24, "program name wrote past 24 bytes");
+    host.setProgramName("Kick Room");
+    f.eq(host.programName(), "Kick Room", "renamed program");
+    return f.list;
+}
+
+std::vector<std::string> parameterTexts(PluginHost& host) {
+    Failures f;
+    if (!instantiate(host, f)) {
+        return f.list;
+    }
+    for (int i = 0; i < PARAMS; ++i) {
+        const KindText& k = i < 416 ? PAD_KINDS[i % 26] : GLOBALS[i - 416];
+        const std::string expected = i < 416 ? std::to_string(i / 26 + 1) + k.name : k.name;
+        const std::string at = "parameter " + std::to_string(i);
+        f.eq(host.paramName(i), expected, at + " name");
+        f.truth(host.lastTextExtent() <= 24, at + " name wrote past 24 bytes");
+        f.eq(host.paramLabel(i), k.label, at + " label");
+        f.truth(host.lastTextExtent() <= 24, at + " label wrote past 24 bytes");
+        host.paramDisplay(i);
+        f.truth(host.lastTextExtent() <= 28, at + " display wrote past 28 bytes");
+        f.truth(host.canBeAutomated(i), at + " can be automated");
+    }
+    for (int i : {-1, 420, 421, 100000, std::numeric_limits<int>::min()}) {
+        const std::string at = "parameter " + std::to_string(i);
+        f.eq(host.paramName(i), "", at + " name");
+        f.eq(host.paramLabel(i), "", at + " label");
+        f.eq(host.paramDisplay(i), "", at + " display");
+    }
+    return f.list;
+}
+
+std::vector<std::string> parameterValues(PluginHost& host) {
+    Failures f;
+    if (!instantiate(host, f)) {
+        return f.list;
+    }
+    const struct {
+        int index;
+        float value;
+    } defaults[] = {{0, 0.0f},   {4, 1.0f},   {5, 0.5f},   {8, 1.0f},   {10, 0.5f},
+                    {22, 1.0f},  {23, 0.5f},  {395, 0.5f}, {416, 1.0f}, {417, 0.0f},
+                    {418, 0.5f}, {419, 0.0f}, {-1, 0.0f},  {420, 0.0f}};
+    for (const auto& d : defaults) {
+        f.eq(host.getParameter(d.index), d.value, "default of " + std::to_string(d.index));
+    }
+
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        int index;
+        float written;
+        float stored;
+    } writes[] = {{5, 0.75f, 0.75f}, {0, 1.5f, 1.0f},   {1, -0.25f, 0.0f}, {2, std::nanf(""), 0.0f},
+                  {3, inf, 1.0f},    {419, 1.0f, 1.0f}, {417, 0.2f, 0.2f}, {22, -inf, 0.0f}};
+    for (const auto& w : writes) {
+        host.setParameter(w.index, w.written);
+        f.eq(host.getParameter(w.index), w.stored,
+             "parameter " + std::to_string(w.index) + " after writing " +
+                 std::to_string(w.written));
+    }
+    host.clearCalls();
+    host.setParameter(420, 0.3f);
+    host.setParameter(-1, 0.3f);
+    f.eq(host.getParameter(420), 0.0f, "value of 420 after a write");
+    f.eq(host.getParameter(419), 1.0f, "419 untouched by writes outside the range");
+    // A plain write is not automation.
+    f.eq(host.countCalls(audioMasterAutomate), std::size_t{0}, "automate calls");
+    return f.list;
+}
+
+std::vector<std::string> hostVersionZero(PluginHost& host) {
+    Failures f;
+    host.setHostVersion(0);
+    f.truth(host.instantiate() == nullptr, "a version-0 host gets null");
+    const auto calls = host.calls();
+    f.eq(calls.size(), std::size_t{1}, "calls into the host");
+    if (!calls.empty()) {
+        f.eq(calls[0].opcode, audioMasterVersion, "first call");
+    }
+    host.setHostVersion(PluginHost::DEFAULT_HOST_VERSION);
+    f.truth(host.instantiate() != nullptr, "a later instance with a proper host");
+    return f.list;
+}
+
+std::vector<std::string> lifecycle(PluginHost& host) {
+    Failures f;
+    if (!instantiate(host, f)) {
+        return f.list;
+    }
+    f.eq(host.calls().empty() ? 0 : host.calls()[0].opcode, audioMasterVersion,
+         "first call of the entry point");
+    host.clearCalls();
+    host.resume();
+    f.eq(host.countCalls(audioMasterUpdateDisplay), std::size_t{1}, "resume updates the display");
+    const auto calls = host.calls();
+    bool wantMidi = false;
+    for (const HostCall& c : calls) {
+        wantMidi = wantMidi || (c.opcode == audioMasterWantMidi && c.value == 1);
+    }
+    f.truth(wantMidi, "resume asks for MIDI with filter 1");
+
+    for (float rate : {48000.0f, 48000.4f, 0.0f, -1.0f, std::nanf(""), 96000.0f}) {
+        host.clearCalls();
+        host.setSampleRate(rate);
+        f.eq(host.countCalls(audioMasterUpdateDisplay), std::size_t{1},
+             "program re-applied after sample rate " + std::to_string(rate));
+    }
+    host.setBlockSize(256);
+    host.suspend();
+
+    // Silence until the sound engine runs: replacing writes zeros, accumulating adds nothing.
+    host.prepareBuffers(64);
+    host.fillOutputs(0.5f);
+    host.processReplacing(64);
+    bool zeros = host.outputCount() == 6;
+    for (int ch = 0; ch < host.outputCount(); ++ch) {
+        for (float v : host.output(ch)) {
+            zeros = zeros && v == 0.0f;
+        }
+    }
+    f.truth(zeros, "processReplacing writes silence to all six outputs");
+    host.fillOutputs(0.5f);
+    host.process(64);
+    host.processReplacing(0);
+    bool kept = true;
+    for (int ch = 0; ch < host.outputCount(); ++ch) {
+        for (float v : host.output(ch)) {
+            kept = kept && v == 0.5f;
+        }
+    }
+    f.truth(kept, "process adds nothing and an empty block writes nothing");
+
+    f.eq(host.processEvents({{0x90, 36, 100, 0}, {0x80, 36, 0, 10}}), 1, "processEvents");
+
+    // A new instance starts from the defaults, and effClose takes it away.
+    host.setParameter(7, 0.25f);
+    f.truth(host.instantiate() != nullptr, "a second instance");
+    f.eq(host.getParameter(7), 0.0f, "the new instance starts at the default");
+    host.closeEffect();
+    f.truth(host.effect() == nullptr, "closed");
+    return f.list;
+}
+
+} // namespace
+
+const std::vector<PluginCheck>& pluginChecks() {
+    static const std::vector<PluginCheck> all = {
+        {"EntryNames", entryNames},
+        {"RecordFields", recordFields},
+        {"IdentityTexts", identityTexts},
+        {"OutputPins", outputPins},
+        {"CanDo", canDoTable},
+        {"Programs", programs},
+        {"ParameterTexts", parameterTexts},
+        {"ParameterValues", parameterValues},
+        {"HostVersionZero", hostVersionZero},
+        {"Lifecycle", lifecycle},
+    };
+    return all;
+}
+
+} // namespace orvik::checks
