@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::int64_t MICROS_PER_SECOND = 1000000;
 constexpr std::int64_t DEFAULT_MICROS_PER_QUARTER = 500000; // 120 BPM
+constexpr const char* SMF_LOG_DOMAIN = "libsmf";
 
 // libsmf reports its parse errors through glib's log; keep the last one for
 // our own message instead of letting it print.
@@ -42,11 +43,11 @@ MidiSchedule MidiSchedule::load(const std::string& path) {
     std::fclose(probe);
 
     lastSmfMessage.clear();
-    const guint handler =
-        g_log_set_handler(nullptr, static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL),
-                          captureSmfLog, nullptr);
+    const guint handler = g_log_set_handler(
+        SMF_LOG_DOMAIN, static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL),
+        captureSmfLog, nullptr);
     std::unique_ptr<smf_t, SmfDeleter> smf(smf_load(path.c_str()));
-    g_log_remove_handler(nullptr, handler);
+    g_log_remove_handler(SMF_LOG_DOMAIN, handler);
     if (!smf) {
         std::string reason = lastSmfMessage.empty() ? "not a Standard MIDI File" : lastSmfMessage;
         throw ToolError("cannot read MIDI file '" + path + "': " + reason);
