@@ -15,12 +15,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 namespace orvik {
 
 namespace {
 
-constexpr const char* KIT_EXTENSION = ".ovk";
+constexpr std::string_view KIT_EXTENSION = ".ovk";
 
 std::string padLabel(int pad) {
     return "pad " + std::to_string(pad + FIRST_PAD_NUMBER);
@@ -36,8 +37,7 @@ std::string titleOf(const std::string& path) {
 
 void KitNewCommand::run(const Options& options) {
     const std::string& out = options.outputPath;
-    if (out.size() <= std::char_traits<char>::length(KIT_EXTENSION) ||
-        out.compare(out.size() - 4, 4, KIT_EXTENSION) != 0) {
+    if (out.size() <= KIT_EXTENSION.size() || !out.ends_with(KIT_EXTENSION)) {
         throw ToolError("kit file name '" + out +
                         "' must end in .ovk (the plug-in opens only those)");
     }
