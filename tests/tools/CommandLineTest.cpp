@@ -27,6 +27,9 @@ TEST_P(CommandLineErrors, FailWithAClearMessageAndWriteNothing) {
     std::ofstream(dir.file("kick.wav")) << "RIFF";
     std::ofstream(dir.file("kit.ovk")) << "ORVIK_01";
     std::ofstream(dir.file("junk.mid")) << "no MIDI here";
+    // A header promising two tracks, then one empty track chunk cut short.
+    std::ofstream(dir.file("cut.mid"), std::ios::binary)
+        << std::string("MThd\0\0\0\6\0\1\0\2\1\xE0MTrk\0\0\0\x28", 22);
     const std::vector<std::string> before = dir.entries();
 
     std::vector<std::string> argv{ORVIK_TOOL_BINARY};
@@ -80,6 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCall{"RenderNotMidi",
                 {"render", "@kit.ovk", "@junk.mid", "-o", "@out.wav"},
                 "cannot read MIDI file"},
+        BadCall{"RenderCutMidi",
+                {"render", "@kit.ovk", "@cut.mid", "-o", "@out.wav"},
+                "holds no notes"},
         BadCall{"RenderBadRate",
                 {"render", "@kit.ovk", "@junk.mid", "-o", "@out.wav", "--rate", "22050"},
                 "22050 not in {44100,48000,96000}"},

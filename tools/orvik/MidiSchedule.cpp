@@ -35,12 +35,20 @@ struct SmfDeleter {
 } // namespace
 
 MidiSchedule MidiSchedule::load(const std::string& path) {
-    // libsmf reads the file itself; check first so that a missing file gets the system's reason.
+    // libsmf reads the file itself; look first, so that a missing file gets
+    // the system's reason and a file that is plainly no MIDI file never
+    // reaches libsmf (which leaks its song object on that error path).
     std::FILE* probe = std::fopen(path.c_str(), "rb");
     if (!probe) {
         throw ToolError("cannot read MIDI file '" + path + "': " + std::strerror(errno));
     }
+    char magic[4] = {};
+    const std::size_t got = std::fread(magic, 1, sizeof magic, probe);
     std::fclose(probe);
+    if (got != sizeof magic || std::memcmp(magic, "MThd", sizeof magic) != 0) {
+        throw ToolError("cannot read MIDI file '" + path +
+                        "': not a Standard MIDI File (no MThd header)");
+    }
 
     lastSmfMessage.clear();
     const guint handler = g_log_set_handler(

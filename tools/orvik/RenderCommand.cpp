@@ -72,6 +72,12 @@ void RenderCommand::run(const Options& options) {
         throw ToolError("kit file '" + options.kitPath + "' is empty");
     }
     const MidiSchedule schedule = MidiSchedule::load(options.midiPath);
+    if (schedule.messages().empty() && options.seconds <= 0.0) {
+        // Nothing to play and no length asked for: most likely a damaged file.
+        throw ToolError("MIDI file '" + options.midiPath +
+                        "' holds no notes or other channel messages (use --seconds to render "
+                        "silence)");
+    }
     const std::string pluginPath =
         options.pluginPath.empty() ? PluginLocator::defaultPath() : options.pluginPath;
     FileBytes::requireReadable(pluginPath, "plug-in");
