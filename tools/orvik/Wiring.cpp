@@ -2,21 +2,13 @@
 // Copyright (c) 2026 the ORVIK developers
 #include "tools/orvik/Wiring.h"
 
+#include "tools/orvik/HostedPlugin.h"
 #include "tools/orvik/ToolError.h"
 
 namespace orvik {
 
-// Wiring: implement PluginInstance on host/ (orvik_host): load the binary at
-// `path`, call its entry point with the host callback, effOpen; then map
-// setSampleRate -> effSetSampleRate, setBlockSize -> effSetBlockSize,
-// resume -> effMainsChanged(1), setChunk -> effSetChunk(index 0, size, data)
-// returning its result, processEvents -> effProcessEvents with one
-// VstMidiEvent (type 1, byteSize 32) per BlockMidiEvent, processReplacing ->
-// the AEffect's processReplacing with null inputs, getOutputCount ->
-// numOutputs. The destructor does effMainsChanged(0) and effClose.
-// Throw ToolError with the loader's reason when the binary does not load.
 std::unique_ptr<PluginInstance> Wiring::openPlugin(const std::string& path) {
-    throw ToolError("rendering through a plug-in is not available yet (plug-in '" + path + "')");
+    return std::make_unique<HostedPlugin>(path);
 }
 
 // Wiring: implement KitBuilder on a SoundEngine built with the plug-in's
