@@ -13,7 +13,7 @@ class AudioEffect;
 // periodically on the window thread and closes it again.
 class AEffEditor {
 public:
-    explicit AEffEditor(AudioEffect* effect) : effect(effect) {}
+    explicit AEffEditor(AudioEffect* owner) : effect(owner) {}
     virtual ~AEffEditor() = default;
 
     AEffEditor(const AEffEditor&) = delete;
