@@ -99,7 +99,7 @@ void CFrame::mouse(CDrawContext* ctx, CPoint& where) {
 
 bool CFrame::onDrop(CDrawContext* ctx, const CPoint& where) {
     for (auto it = views.rbegin(); it != views.rend(); ++it) {
-        if ((*it)->getViewSize().pointInside(where))
+        if ((*it)->getMouseEnabled() && (*it)->getViewSize().pointInside(where))
             return (*it)->onDrop(ctx, where);
     }
     return false;

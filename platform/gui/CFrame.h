@@ -14,7 +14,7 @@
 // bitmap with the views on top, drawn in the order they were added. A press
 // goes to the modal view if there is one, else to the last-added
 // mouse-enabled view containing the point. Drops are accepted and passed to
-// the view under the pointer, which by default ignores them. The frame owns
+// the mouse-enabled view under the pointer, which by default ignores them. The frame owns
 // its views and deletes them with itself.
 
 namespace orvik {
