@@ -41,7 +41,8 @@ void ValueKnob::showPopup(CDrawContext* context, int index) {
         display[TEXT_BUFFER_SIZE - 1] = '\0';
         label[TEXT_BUFFER_SIZE - 1] = '\0';
     }
-    char text[ValuePopup::TEXT_SIZE] = {};
+    // Room for both texts whole; the popup keeps what fits its own text.
+    char text[2 * TEXT_BUFFER_SIZE + 4] = {};
     std::snprintf(text, sizeof text, " %-1s %-1s ", display, label);
     popup->place(popupRect, text);
     popup->draw(context);
