@@ -2,6 +2,7 @@
 // Copyright (c) 2026 the ORVIK developers
 #include "plugin/SamplerPlugin.h"
 
+#include "editor/SamplerEditor.h"
 #include "engine/SoundEngine.h"
 #include "params/ParameterTemplates.h"
 #include "platform/os/OsServices.h"
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace orvik {
 
@@ -58,9 +60,14 @@ SamplerPlugin::SamplerPlugin(audioMasterCallback host)
         setProgram(curProgram);
     }
 
-    // Engine hook: build the SamplerEditor with this object (setEditor sets
-    // the HasEditor flag), keep it in samplerEditor, hand it to the engine;
-    // set outOfMemory when it cannot be allocated.
+    // The editor registers itself as this effect's editor (which sets the
+    // HasEditor flag); the engine reaches it for pad names, lights and refreshes.
+    samplerEditor = new (std::nothrow) SamplerEditor(this, engine.get());
+    if (samplerEditor == nullptr) {
+        outOfMemory = true;
+    } else {
+        engine->editor = samplerEditor;
+    }
 }
 
 SamplerPlugin::~SamplerPlugin() {
@@ -102,8 +109,10 @@ void SamplerPlugin::setParameter(int index, float value) {
     lockWithSleep();
     d->setValue(value);
     d->changed = 1;
-    // Engine hook: when samplerEditor exists, call its setParameter(index, value)
-    // so the bound control follows.
+    if (samplerEditor != nullptr) {
+        // The bound control follows; the editor only stores values and asks for a redraw.
+        samplerEditor->setParameter(index, value);
+    }
     kit->unlock();
 }
 

@@ -51,6 +51,7 @@ public:
 
     Kit* getKit() const { return kit.get(); }
     SoundEngine* getEngine() const { return engine.get(); }
+    SamplerEditor* getSamplerEditor() const { return samplerEditor; }
     // Set when the editor could not be allocated; the entry point then
     // destroys the object and answers null.
     bool isOutOfMemory() const { return outOfMemory; }
@@ -72,7 +73,7 @@ private:
     double frameBuffer[OUTPUT_COUNT] = {};
     std::unique_ptr<SoundEngine> engine;
     std::unique_ptr<Kit> kit;
-    [[maybe_unused]] SamplerEditor* samplerEditor = nullptr;
+    SamplerEditor* samplerEditor = nullptr;
     bool outOfMemory = false;
 };
 

@@ -3,9 +3,12 @@
 
 // What cannot be seen through the binary's interface: the kit's busy flag
 // around parameter writes and host calls, and the base classes' editor
-// forwarding and ownership.
+// and its editor.
 
 #include "plugin/SamplerPlugin.h"
+
+#include "editor/SamplerEditor.h"
+#include "engine/SoundEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -89,60 +92,33 @@ TEST_F(SamplerPluginTest, FlagIsFreeWheneverTheHostIsCalled) {
     EXPECT_EQ(plugin->getParameter(30), 0.5f);
 }
 
-// An editor that counts what the dispatcher forwards to it.
-class CountingEditor : public AEffEditor {
-public:
-    explicit CountingEditor(AudioEffect* e, int* destroyed)
-        : AEffEditor(e), destroyed_(destroyed) {}
-    ~CountingEditor() override { ++*destroyed_; }
-    bool getRect(ERect** r) override {
-        *r = &rect;
-        return true;
-    }
-    bool open(void* parent) override {
-        opened = parent;
-        return true;
-    }
-    void close() override { ++closes; }
-    void idle() override { ++idles; }
+TEST_F(SamplerPluginTest, DispatcherReachesTheBuiltInEditor) {
+    SamplerEditor* editor = plugin->getSamplerEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_NE(plugin->getAeffect()->flags & effFlagsHasEditor, 0);
+    EXPECT_EQ(plugin->getEngine()->editor, editor);
 
-    ERect rect{0, 0, 550, 750};
-    void* opened = nullptr;
-    int closes = 0;
-    int idles = 0;
-
-private:
-    int* destroyed_;
-};
-
-TEST_F(SamplerPluginTest, EditorRequestsReachAnInstalledEditor) {
     EXPECT_EQ(plugin->dispatcher(effEditGetRect, 0, 0, nullptr, 0.0f), 0);
     ERect* r = nullptr;
-    EXPECT_EQ(plugin->dispatcher(effEditGetRect, 0, 0, &r, 0.0f), 0);
-
-    int destroyed = 0;
-    auto* editor = new CountingEditor(plugin, &destroyed);
-    plugin->setEditor(editor);
-    EXPECT_NE(plugin->getAeffect()->flags & effFlagsHasEditor, 0);
-    EXPECT_EQ(editor->getEffect(), plugin);
-
     EXPECT_EQ(plugin->dispatcher(effEditGetRect, 0, 0, &r, 0.0f), 1);
-    EXPECT_EQ(r, &editor->rect);
-    int parent = 0;
-    EXPECT_EQ(plugin->dispatcher(effEditOpen, 0, 0, &parent, 0.0f), 1);
-    EXPECT_EQ(editor->opened, &parent);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->top, 0);
+    EXPECT_EQ(r->left, 0);
+    EXPECT_EQ(r->bottom, 550);
+    EXPECT_EQ(r->right, 750);
+
+    // The off-screen backend needs no parent window.
+    EXPECT_EQ(plugin->dispatcher(effEditOpen, 0, 0, nullptr, 0.0f), 1);
+    EXPECT_TRUE(editor->isOpen());
     plugin->dispatcher(effEditIdle, 0, 0, nullptr, 0.0f);
-    plugin->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
-    EXPECT_EQ(editor->idles, 1);
-    EXPECT_EQ(editor->closes, 1);
     EXPECT_EQ(plugin->dispatcher(effEditKeyDown, 'a', 0, nullptr, 0.0f), -1);
     EXPECT_EQ(plugin->dispatcher(effEditKeyUp, 'a', 0, nullptr, 0.0f), -1);
+    plugin->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
+    EXPECT_FALSE(editor->isOpen());
 
-    // The plug-in owns its editor and destroys it with itself.
-    rec.kit = nullptr;
-    plugin->dispatcher(effClose, 0, 0, nullptr, 0.0f);
-    EXPECT_EQ(destroyed, 1);
-    plugin = new SamplerPlugin(&recordingHost);
+    // Destroyed with the window open, the plug-in takes the editor and its window with it
+    // (the sanitizer build sees a leak or a use after free otherwise).
+    EXPECT_EQ(plugin->dispatcher(effEditOpen, 0, 0, nullptr, 0.0f), 1);
 }
 
 } // namespace
