@@ -145,8 +145,8 @@ constexpr ControlSpec TOP_SECTION[] = {
     {ControlKind::Knob, BMP_SECTION_KNOB, {531, 197, 572, 238}, KIND_VCF_VEL, 0.0f},
     {ControlKind::Knob, BMP_SECTION_KNOB, {598, 141, 639, 182}, KIND_VCA_ATTK, 0.0f},
     {ControlKind::Knob, BMP_SECTION_KNOB, {646, 141, 687, 182}, KIND_VCA_DECY, 1.0f},
-    {ControlKind::Knob, BMP_SECTION_KNOB, {598, 197, 639, 238}, KIND_DRIVE, 0.0f},
     {ControlKind::Knob, BMP_SECTION_KNOB, {646, 197, 687, 238}, KIND_VCA_VEL, 0.0f},
+    {ControlKind::Knob, BMP_SECTION_KNOB, {598, 197, 639, 238}, KIND_DRIVE, 0.0f},
 };
 constexpr int TOP_SECTION_COUNT = sizeof TOP_SECTION / sizeof TOP_SECTION[0];
 

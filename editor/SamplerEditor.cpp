@@ -530,8 +530,11 @@ int SamplerEditor::countSolos() const {
 void SamplerEditor::muteInterlock(int pad) {
     if (effect == nullptr)
         return;
-    if (buttonOn(muteButtons[pad]) && buttonOn(soloButtons[pad]))
-        effect->setParameter(PARAMS_PER_PAD * pad + KIND_SOLO, 0.0f);
+    if (!buttonOn(muteButtons[pad]) || !buttonOn(soloButtons[pad]))
+        return;
+    // Muting a soloed pad un-solos it; when it was the last one the solo state ends and
+    // every pad plays again. A mute press with no solo involved just mutes or unmutes.
+    effect->setParameter(PARAMS_PER_PAD * pad + KIND_SOLO, 0.0f);
     if (countSolos() == 0) {
         for (int i = 0; i < PAD_COUNT; ++i)
             effect->setParameter(PARAMS_PER_PAD * i + KIND_MUTE, 0.0f);
