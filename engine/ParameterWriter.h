@@ -10,10 +10,8 @@ namespace orvik {
 // engine never sees the plug-in's own type.
 class ParameterWriter {
 public:
+    virtual ~ParameterWriter() = default;
     virtual void setParameter(int index, float value) = 0;
-
-protected:
-    ~ParameterWriter() = default;
 };
 
 } // namespace orvik
