@@ -2,6 +2,7 @@
 // Copyright (c) 2026 the ORVIK developers
 #include "plugin/SamplerPlugin.h"
 
+#include "engine/SoundEngine.h"
 #include "params/ParameterTemplates.h"
 #include "platform/os/OsServices.h"
 
@@ -45,12 +46,17 @@ SamplerPlugin::SamplerPlugin(audioMasterCallback host)
         kit = std::make_unique<Kit>(PROGRAM_COUNT, PARAM_COUNT, KIT_NAME, templates.table());
     }
 
-    // Engine hook: build the sound engine with the kit, call its init with the
-    // truncated sampleRate, then its setSampleRate; a non-zero code from either
-    // shows INIT_FAILED_FORMAT with the code and skips to the editor, leaving
-    // the engine untouched from then on.
-
-    setProgram(curProgram);
+    engine = std::make_unique<SoundEngine>(kit.get());
+    const int rate = truncateRate(sampleRate);
+    int code = engine->init(rate);
+    if (code == 0) {
+        code = engine->setSampleRate(rate);
+    }
+    if (code != 0) {
+        showInitFailure(code);
+    } else {
+        setProgram(curProgram);
+    }
 
     // Engine hook: build the SamplerEditor with this object (setEditor sets
     // the HasEditor flag), keep it in samplerEditor, hand it to the engine;
@@ -58,9 +64,20 @@ SamplerPlugin::SamplerPlugin(audioMasterCallback host)
 }
 
 SamplerPlugin::~SamplerPlugin() {
-    // Engine hook: destroy the engine first, before the kit it points into.
+    // The engine points into the kit, so it goes first.
+    engine.reset();
     kit.reset();
     // The base destroys the editor.
+}
+
+SoundEngine* SamplerPlugin::usableEngine() const {
+    return engine && engine->isInitialised() ? engine.get() : nullptr;
+}
+
+void SamplerPlugin::showInitFailure(int code) {
+    char text[MESSAGE_TEXT_SIZE];
+    std::snprintf(text, sizeof text, INIT_FAILED_FORMAT, code);
+    showMessageBox(FATAL_ERROR_CAPTION, text);
 }
 
 ParameterDescriptor* SamplerPlugin::descriptor(int index) const {
@@ -92,41 +109,51 @@ void SamplerPlugin::setParameter(int index, float value) {
 
 float SamplerPlugin::getParameter(int index) {
     const ParameterDescriptor* d = descriptor(index);
-    return d ? d->value : 0.0f;
+    return d ? d->loadValue() : 0.0f;
 }
 
 void SamplerPlugin::process(float**, float** outputs, VstInt32 sampleFrames) {
-    if (outputs == nullptr) {
-        return;
-    }
-    for (int k = 0; k < OUTPUT_COUNT; ++k) {
-        outputCursor[k] = outputs[k];
-    }
-    // Engine hook: when the engine is ready, take the flag spinning, run
-    // applyParameterChanges(false) and add renderFrame's frames to the outputs.
-    // Not ready: nothing is written, the cursors end one past the block.
-    if (sampleFrames > 0) {
-        for (int k = 0; k < OUTPUT_COUNT; ++k) {
-            outputCursor[k] += sampleFrames;
-        }
-    }
+    renderBlock(outputs, sampleFrames, true);
 }
 
 void SamplerPlugin::processReplacing(float**, float** outputs, VstInt32 sampleFrames) {
+    renderBlock(outputs, sampleFrames, false);
+}
+
+void SamplerPlugin::renderBlock(float** outputs, VstInt32 sampleFrames, bool accumulate) {
     if (outputs == nullptr) {
         return;
     }
     for (int k = 0; k < OUTPUT_COUNT; ++k) {
         outputCursor[k] = outputs[k];
     }
-    // Engine hook: when the engine is ready, take the flag spinning, run
-    // applyParameterChanges(false) and store renderFrame's frames instead.
-    // Not ready: silence.
+    SoundEngine* e = usableEngine();
+    if (e == nullptr || !e->isReady()) {
+        // Not ready: silence, or nothing added; the cursors end one past the block.
+        for (VstInt32 i = 0; i < sampleFrames; ++i) {
+            for (int k = 0; k < OUTPUT_COUNT; ++k) {
+                if (!accumulate) {
+                    *outputCursor[k] = 0.0f;
+                }
+                ++outputCursor[k];
+            }
+        }
+        return;
+    }
+    kit->lockSpinning();
+    e->applyParameterChanges(false);
     for (VstInt32 i = 0; i < sampleFrames; ++i) {
+        for (double& v : frameBuffer) {
+            v = 0.0;
+        }
+        e->renderFrame(i, frameBuffer);
         for (int k = 0; k < OUTPUT_COUNT; ++k) {
-            *outputCursor[k]++ = 0.0f;
+            const float v = static_cast<float>(frameBuffer[k]);
+            *outputCursor[k] = accumulate ? *outputCursor[k] + v : v;
+            ++outputCursor[k];
         }
     }
+    kit->unlock();
 }
 
 void SamplerPlugin::setProgram(VstInt32 program) {
@@ -135,9 +162,13 @@ void SamplerPlugin::setProgram(VstInt32 program) {
         return;
     }
     lockWithSleep();
-    // Engine hook: releaseAllNotes() before the switch.
+    SoundEngine* e = usableEngine();
+    // Voice hook: e->releaseAllNotes() before the switch, once voices exist.
     curProgram = program;
-    // Engine hook: selectProgram(program), then applyParameterChanges(true).
+    if (e != nullptr) {
+        e->selectProgram(program);
+        e->applyParameterChanges(true);
+    }
     kit->unlock();
     updateDisplay();
 }
@@ -180,8 +211,10 @@ void SamplerPlugin::getParameterDisplay(int index, char* text) {
         return;
     }
     lockWithSleep();
-    // Engine hook: applyParameterChanges(false) refreshes the display texts
-    // of every changed parameter before the copy.
+    // The pass refreshes the texts of every changed parameter first.
+    if (SoundEngine* e = usableEngine()) {
+        e->applyParameterChanges(false);
+    }
     d->getDisplay(text);
     kit->unlock();
 }
@@ -216,9 +249,16 @@ void SamplerPlugin::setSampleRate(float rate) {
     const int current = truncateRate(sampleRate);
     if (n != current && n != 0) {
         sampleRate = rate;
-        // Engine hook: engine setSampleRate(n); a non-zero result shows
-        // BAD_SAMPLE_RATE_TEXT under FATAL_ERROR_CAPTION and returns here,
-        // without re-applying the program.
+        if (SoundEngine* e = usableEngine()) {
+            // Voices and lists are rebuilt; keep the audio thread out meanwhile.
+            lockWithSleep();
+            const int code = e->setSampleRate(n);
+            kit->unlock();
+            if (code != 0) {
+                showMessageBox(FATAL_ERROR_CAPTION, BAD_SAMPLE_RATE_TEXT);
+                return;
+            }
+        }
     }
     setProgram(curProgram);
 }

@@ -50,6 +50,7 @@ public:
     VstInt32 canDo(char* text) override;
 
     Kit* getKit() const { return kit.get(); }
+    SoundEngine* getEngine() const { return engine.get(); }
     // Set when the editor could not be allocated; the entry point then
     // destroys the object and answers null.
     bool isOutOfMemory() const { return outOfMemory; }
@@ -57,14 +58,21 @@ public:
 private:
     // The current program's descriptor of a parameter, or null outside 0..419.
     ParameterDescriptor* descriptor(int index) const;
+    // One audio block into the six outputs: stored, or added to what they hold.
+    void renderBlock(float** outputs, VstInt32 sampleFrames, bool accumulate);
     // Takes the kit's busy flag, sleeping 1 ms between attempts.
     void lockWithSleep();
 
+    // The engine once its init has succeeded; null before that and for the
+    // rest of the object's life after a failed init, so nothing touches an
+    // engine without its tables and voices.
+    SoundEngine* usableEngine() const;
+    // Shows the initialisation-failure message with the engine's code.
+    static void showInitFailure(int code);
+
     float* outputCursor[OUTPUT_COUNT] = {};
-    // Engine hook: the three members below come into use with the engine and
-    // the editor (drop [[maybe_unused]] then).
-    [[maybe_unused]] double frameBuffer[OUTPUT_COUNT] = {};
-    [[maybe_unused]] SoundEngine* engine = nullptr;
+    double frameBuffer[OUTPUT_COUNT] = {};
+    std::unique_ptr<SoundEngine> engine;
     std::unique_ptr<Kit> kit;
     [[maybe_unused]] SamplerEditor* samplerEditor = nullptr;
     bool outOfMemory = false;

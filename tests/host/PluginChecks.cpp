@@ -312,11 +312,16 @@ std::vector<std::string> lifecycle(PluginHost& host) {
     }
     f.truth(wantMidi, "resume asks for MIDI with filter 1");
 
-    for (float rate : {48000.0f, 48000.4f, 0.0f, -1.0f, std::nanf(""), 96000.0f}) {
+    // A rate the engine refuses shows its message and leaves the program as it
+    // was; a rate that truncates to 0 (or is no number) changes nothing but
+    // re-applies the program.
+    const std::pair<float, std::size_t> rates[] = {
+        {48000.0f, 1}, {48000.4f, 1}, {0.0f, 1}, {std::nanf(""), 1}, {-1.0f, 0}, {96000.0f, 1}};
+    for (const auto& [rate, updates] : rates) {
         host.clearCalls();
         host.setSampleRate(rate);
-        f.eq(host.countCalls(audioMasterUpdateDisplay), std::size_t{1},
-             "program re-applied after sample rate " + std::to_string(rate));
+        f.eq(host.countCalls(audioMasterUpdateDisplay), updates,
+             "program re-applications after sample rate " + std::to_string(rate));
     }
     host.setBlockSize(256);
     host.suspend();

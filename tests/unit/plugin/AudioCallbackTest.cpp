@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 the ORVIK developers
+
+// The plug-in driving its engine: the audio callbacks, the parameter pass at
+// block start and on display requests, program and sample-rate changes.
+
+#include "engine/SoundEngine.h"
+#include "plugin/SamplerPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace orvik {
+namespace {
+
+VstIntPtr VSTCALLBACK quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+class AudioCallbackTest : public ::testing::Test {
+protected:
+    static constexpr int FRAMES = 64;
+
+    void SetUp() override {
+        setenv("ORVIK_NO_DIALOGS", "1", 1);
+        plugin = std::make_unique<SamplerPlugin>(&quietHost);
+        engine = plugin->getEngine();
+        for (auto& channel : buffers) {
+            channel.assign(FRAMES, 0.25f);
+        }
+        for (int k = 0; k < OUTPUT_COUNT; ++k) {
+            outputs[k] = buffers[k].data();
+        }
+    }
+
+    ParameterDescriptor& param(int index) { return *plugin->getKit()->getProgramParams(0)[index]; }
+
+    std::unique_ptr<SamplerPlugin> plugin;
+    SoundEngine* engine = nullptr;
+    std::array<std::vector<float>, OUTPUT_COUNT> buffers;
+    float* outputs[OUTPUT_COUNT] = {};
+};
+
+TEST_F(AudioCallbackTest, ConstructionLeavesTheEngineReadyWithProgramZeroApplied) {
+    ASSERT_NE(engine, nullptr);
+    EXPECT_TRUE(engine->isReady());
+    EXPECT_EQ(engine->sampleRate, 44100);
+    for (int i = 0; i < PARAM_COUNT; ++i) {
+        EXPECT_EQ(param(i).changed, 0) << i;
+    }
+    EXPECT_STREQ(param(PARAM_MASTER_VOL).display, "50.0");
+    EXPECT_EQ(engine->masterGain, static_cast<double>(engine->getGainCurve()[2048]));
+}
+
+TEST_F(AudioCallbackTest, NotReadyReplacingWritesZerosAndAccumulatingLeavesTheBuffers) {
+    engine->setReady(false);
+    plugin->setParameter(PARAM_MASTER_VOL, 1.0f);
+    plugin->process(nullptr, outputs, FRAMES);
+    for (const auto& channel : buffers) {
+        for (float v : channel) {
+            ASSERT_EQ(v, 0.25f);
+        }
+    }
+    EXPECT_EQ(param(PARAM_MASTER_VOL).changed, 1); // no pass ran
+    plugin->processReplacing(nullptr, outputs, FRAMES);
+    for (const auto& channel : buffers) {
+        for (float v : channel) {
+            ASSERT_EQ(v, 0.0f);
+        }
+    }
+    EXPECT_EQ(param(PARAM_MASTER_VOL).changed, 1);
+}
+
+TEST_F(AudioCallbackTest, WithNoVoiceReplacingWritesZerosAndAccumulatingAddsNothing) {
+    plugin->process(nullptr, outputs, FRAMES);
+    for (const auto& channel : buffers) {
+        for (float v : channel) {
+            ASSERT_EQ(v, 0.25f);
+        }
+    }
+    plugin->processReplacing(nullptr, outputs, FRAMES);
+    for (const auto& channel : buffers) {
+        for (float v : channel) {
+            ASSERT_EQ(v, 0.0f);
+        }
+    }
+}
+
+TEST_F(AudioCallbackTest, ChangesReachTheEngineAtTheNextBlockEvenAZeroFrameOne) {
+    plugin->setParameter(PARAM_MASTER_VOL, 1.0f);
+    plugin->setParameter(5, 1.0f);
+    EXPECT_EQ(plugin->getParameter(5), 1.0f);
+    EXPECT_NE(engine->masterGain, 1.0); // stored only, not applied
+    plugin->processReplacing(nullptr, outputs, 0);
+    EXPECT_EQ(engine->masterGain, 1.0);
+    EXPECT_STREQ(param(5).display, "+24");
+    EXPECT_EQ(param(5).mappedInt, 2400);
+    EXPECT_EQ(param(5).changed, 0);
+}
+
+TEST_F(AudioCallbackTest, DisplayRequestsRunThePassFirst) {
+    plugin->setParameter(26 * 3 + 0, 0.375f); // pad 4's Output: mono output 2
+    char text[64];
+    plugin->getParameterDisplay(26 * 3 + 0, text);
+    EXPECT_STREQ(text, "2");
+    EXPECT_EQ(engine->getPadOutput(3), 3);
+    EXPECT_FALSE(plugin->getKit()->isLocked());
+}
+
+TEST_F(AudioCallbackTest, SampleRateChanges) {
+    plugin->setParameter(PARAM_MASTER_VOL, 0.25f); // pending; a program re-apply clears it
+    plugin->setSampleRate(44100.4f); // same whole rate: no engine change, program re-applied
+    EXPECT_EQ(engine->sampleRate, 44100);
+    EXPECT_EQ(param(PARAM_MASTER_VOL).changed, 0);
+
+    plugin->setSampleRate(48000.0f);
+    EXPECT_EQ(engine->sampleRate, 48000);
+    EXPECT_TRUE(engine->isReady());
+    // 1 ms at 48 kHz.
+    EXPECT_EQ(param(7).mappedInt, 48);
+
+    plugin->setParameter(PARAM_MASTER_VOL, 0.75f);
+    plugin->setSampleRate(0.0f); // ignored, but the program is re-applied
+    EXPECT_EQ(engine->sampleRate, 48000);
+    EXPECT_EQ(param(PARAM_MASTER_VOL).changed, 0);
+
+    plugin->setParameter(PARAM_MASTER_VOL, 0.5f);
+    plugin->setSampleRate(32000.0f); // refused by the engine: the program is not re-applied
+    EXPECT_EQ(param(PARAM_MASTER_VOL).changed, 1);
+}
+
+} // namespace
+} // namespace orvik
