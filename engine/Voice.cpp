@@ -24,6 +24,29 @@ int ampReleaseSamples(int rate) {
     return roundHalfEvenToInt(rate * MS_PER_HZ * AMP_RELEASE_MS);
 }
 
+// One envelope step. A held envelope (the usual state of a sustained sound)
+// only returns its sustain level; that case is answered here without the call.
+inline double tickEnvelope(Envelope& env) {
+    if (env.hold == 1) {
+        return env.sustain;
+    }
+    return env.tick();
+}
+
+// Round half to even for values already known to lie well inside the int
+// range (the callers clamp or bound them): the general helper's NaN and
+// range handling is not needed on this path.
+inline int roundInRange(double x) {
+    int whole = static_cast<int>(x); // toward zero
+    const double fraction = x - whole;
+    if (fraction > 0.5 || (fraction == 0.5 && (whole & 1) != 0)) {
+        ++whole;
+    } else if (fraction < -0.5 || (fraction == -0.5 && (whole & 1) != 0)) {
+        --whole;
+    }
+    return whole;
+}
+
 // Envelope value scaled by a velocity sensitivity s: s = 1 follows the
 // velocity fully, s = 0 ignores it.
 inline double withVelocity(double value, double velocity, double sensitivity) {
@@ -295,19 +318,25 @@ void Voice::applyParameters(bool force) {
 }
 
 double Voice::renderSample() {
-    ampEnvOut = ampEnv.tick();
-    filterEnvOut = filterEnv.tick();
-    pitchEnvOut = pitchEnv.tick();
+    ampEnvOut = tickEnvelope(ampEnv);
+    filterEnvOut = tickEnvelope(filterEnv);
+    pitchEnvOut = tickEnvelope(pitchEnv);
     ampEnvOut = withVelocity(ampEnvOut, velocity, ampVelocity);
-    int amp = roundHalfEvenToInt(level * ampEnvOut * GAIN_CURVE_TOP);
-    // Level, envelope and velocity are each within 0..1; the clamp only
-    // guards the table against values from elsewhere.
-    amp = amp < 0 ? 0 : (amp > GAIN_CURVE_TOP ? GAIN_CURVE_TOP : amp);
-    ampIndex = amp;
+    // Level, envelope and velocity are each within 0..1; the clamp (NaN
+    // included) only guards the table against values from elsewhere.
+    double amp = level * ampEnvOut * GAIN_CURVE_TOP;
+    if (!(amp > 0.0)) {
+        amp = 0.0;
+    } else if (amp > GAIN_CURVE_TOP) {
+        amp = GAIN_CURVE_TOP;
+    }
+    ampIndex = roundInRange(amp);
     filterEnvOut = withVelocity(filterEnvOut, velocity, filterVelocity);
     pitchEnvOut = withVelocity(pitchEnvOut, velocity, pitchVelocity);
 
     if (pitchEnvOn == 1) {
+        // Depth and envelope stay within +-1 each, so the bend stays within
+        // two octaves; the player keeps the total inside its curve.
         updatePitch(transpose + detune +
                     roundHalfEvenToInt(pitchEnvDepth * pitchEnvOut * PITCH_ENV_RANGE_CENTS));
     }
@@ -315,8 +344,12 @@ double Voice::renderSample() {
     if (filterOn == 1) {
         const double d = filterEnvDepth != 0.0 ? filterEnvDepth * filterEnvOut : 0.0;
         const int step = cutoff + roundHalfEvenToInt(d * CUTOFF_TOP_STEP);
-        filterA.setCutoff(step);
-        filterB.setCutoff(step);
+        // Both sections clamp the step the same way; an unchanged step keeps
+        // their table entries.
+        if (step != filterA.cutoffIndex || step != filterB.cutoffIndex) {
+            filterA.setCutoff(step);
+            filterB.setCutoff(step);
+        }
         s = filterB.process(filterA.process(s));
     }
     const double g = gainCurve[ampIndex] * s;
