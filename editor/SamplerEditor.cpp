@@ -598,10 +598,10 @@ void SamplerEditor::valueChanged(CDrawContext* context, CControl* control) {
         if (v == 1.0f) {
             // An empty pad plays nothing, but is still selected.
             if (engine != nullptr)
-                (void)0; /*STUB engine->auditionPad(p);*/
+                engine->auditionPad(p);
             selectPad(p);
         } else if (engine != nullptr) {
-            (void)0; /*STUB engine->releasePad(p);*/
+            engine->releasePad(p);
         }
         control->update(context);
         return;

@@ -168,3 +168,37 @@ TEST_F(EditorBehaviour, WritesFromAnotherThreadReachTheTextsAtTheNextIdle) {
     EXPECT_STREQ(editor->nameDisplay(5)->getText(), "Snare");
     EXPECT_EQ(static_cast<ValueKnob*>(control(4))->parameterIndex(), padParam(5, 4));
 }
+
+TEST_F(EditorBehaviour, EmptyPadButtonSelectsAndPlaysNothing) {
+    click(TAG_PAD_BUTTON + 3);
+    EXPECT_EQ(selected(), 3);
+    EXPECT_EQ(renderPeak(), 0.0f);
+}
+
+TEST_F(EditorBehaviour, MidiNotesShowOnThePadButtons) {
+    auto pressed = [&] {
+        std::vector<int> on;
+        for (int p = 0; p < 16; ++p)
+            if (control(TAG_PAD_BUTTON + p)->getValue() == 1.0f)
+                on.push_back(p);
+        return on;
+    };
+    midi(0x90, 36, 100);
+    EXPECT_EQ(pressed(), std::vector<int>{0});
+    EXPECT_TRUE(editor->isUpdatePosted());
+    midi(0x99, 51, 100); // any channel
+    EXPECT_EQ(pressed(), (std::vector<int>{0, 15}));
+    midi(0x80, 36, 0);
+    midi(0x99, 51, 0); // velocity 0 is a note-off
+    EXPECT_EQ(pressed(), std::vector<int>{});
+    midi(0x90, 52, 100);
+    midi(0x90, 35, 100);
+    EXPECT_EQ(pressed(), std::vector<int>{});
+    // Notes change the selection of nothing.
+    EXPECT_EQ(selected(), 0);
+
+    plugin->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
+    midi(0x90, 40, 100);
+    ASSERT_EQ(plugin->dispatcher(effEditOpen, 0, 0, nullptr, 0.0f), 1);
+    EXPECT_EQ(pressed(), std::vector<int>{});
+}

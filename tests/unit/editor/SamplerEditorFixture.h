@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace orvik::test {
@@ -61,6 +62,32 @@ protected:
         idle();
     }
     float param(int index) { return plugin->getParameter(index); }
+    // One MIDI message through the plug-in's event intake.
+    void midi(int status, int data1, int data2) {
+        VstMidiEvent event{};
+        event.type = kVstMidiType;
+        event.byteSize = kVstMidiEventByteSize;
+        event.midiData[0] = static_cast<char>(status);
+        event.midiData[1] = static_cast<char>(data1);
+        event.midiData[2] = static_cast<char>(data2);
+        VstEvents list{};
+        list.numEvents = 1;
+        list.events[0] = reinterpret_cast<VstEvent*>(&event);
+        plugin->processEvents(&list);
+    }
+    // The loudest sample of one block on any output.
+    float renderPeak(int frames = 512) {
+        std::vector<std::vector<float>> buffers(6, std::vector<float>(std::size_t(frames)));
+        float* outs[6];
+        for (int i = 0; i < 6; ++i)
+            outs[i] = buffers[std::size_t(i)].data();
+        plugin->processReplacing(nullptr, outs, frames);
+        float peak = 0.0f;
+        for (const auto& b : buffers)
+            for (float v : b)
+                peak = std::max(peak, v < 0 ? -v : v);
+        return peak;
+    }
     int selected() { return editor->selectedPad(); }
 
     SamplerPlugin* plugin = nullptr;
