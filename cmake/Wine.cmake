@@ -29,11 +29,14 @@ if(ORVIK_WINE_TESTS)
 endif()
 
 # orvik_wine_test(NAME n WIDTH 32|64 PROGRAM <path relative to that width's
-#                 build dir> [ARGS ...])
+#                 build dir> [XVFB] [ARGS ...])
 # Registers a test running the program under wine, when wine tests are on and
-# that width's Windows build folder (build/win32 or build/win64) exists.
+# that width's Windows build folder (build/win32 or build/win64) exists. XVFB
+# runs it on a virtual X display (programs that open windows), waiting for the
+# wine server inside it before the display goes away. Wine tests share one
+# prefix and run one at a time.
 function(orvik_wine_test)
-    cmake_parse_arguments(W "" "NAME;WIDTH;PROGRAM" "ARGS" ${ARGN})
+    cmake_parse_arguments(W "XVFB" "NAME;WIDTH;PROGRAM" "ARGS" ${ARGN})
     if(NOT ORVIK_WINE_TESTS)
         return()
     endif()
@@ -44,7 +47,15 @@ function(orvik_wine_test)
     if(NOT EXISTS ${dir})
         return()
     endif()
-    add_test(NAME ${W_NAME} COMMAND ${ORVIK_WINE} ${dir}/${W_PROGRAM} ${W_ARGS})
+    if(W_XVFB)
+        find_program(ORVIK_XVFB_RUN xvfb-run REQUIRED)
+        add_test(NAME ${W_NAME}
+            COMMAND ${ORVIK_XVFB_RUN} -a -s "-screen 0 1024x768x24"
+                sh -c "\"$0\" \"$@\"; rc=$?; \"${ORVIK_WINESERVER}\" -w; exit $rc"
+                ${ORVIK_WINE} ${dir}/${W_PROGRAM} ${W_ARGS})
+    else()
+        add_test(NAME ${W_NAME} COMMAND ${ORVIK_WINE} ${dir}/${W_PROGRAM} ${W_ARGS})
+    endif()
     set_tests_properties(${W_NAME} PROPERTIES ENVIRONMENT "${ORVIK_WINE_ENVIRONMENT}"
-        FIXTURES_REQUIRED orvik_wine LABELS windows TIMEOUT 300)
+        FIXTURES_REQUIRED orvik_wine RESOURCE_LOCK orvik_wine LABELS windows TIMEOUT 300)
 endfunction()

@@ -2,6 +2,7 @@
 // Copyright (c) 2026 the ORVIK developers
 #include "params/ParameterDescriptor.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace orvik {
@@ -38,7 +39,15 @@ float ParameterDescriptor::clampValue(float v) {
     return v;
 }
 
-void ParameterDescriptor::setValue(float v) { value = clampValue(v); }
+// The host may read a value without the kit's flag while another thread writes
+// it under the flag, so the store and loadValue are atomic.
+void ParameterDescriptor::setValue(float v) {
+    std::atomic_ref<float>(value).store(clampValue(v), std::memory_order_relaxed);
+}
+
+float ParameterDescriptor::loadValue() const {
+    return std::atomic_ref<float>(const_cast<float&>(value)).load(std::memory_order_relaxed);
+}
 
 void ParameterDescriptor::getName(char* text) const { copyText(text, name, NAME_SIZE); }
 

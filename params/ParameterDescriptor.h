@@ -27,6 +27,8 @@ struct ParameterDescriptor {
 
     // Stores a value clamped into 0..1; NaN stores 0.
     void setValue(float v);
+    // Reads the value; safe while another thread stores one with setValue.
+    float loadValue() const;
     static float clampValue(float v);
 
     void getName(char* text) const;    // text holds NAME_SIZE bytes

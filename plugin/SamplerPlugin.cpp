@@ -109,7 +109,7 @@ void SamplerPlugin::setParameter(int index, float value) {
 
 float SamplerPlugin::getParameter(int index) {
     const ParameterDescriptor* d = descriptor(index);
-    return d ? d->value : 0.0f;
+    return d ? d->loadValue() : 0.0f;
 }
 
 void SamplerPlugin::process(float**, float** outputs, VstInt32 sampleFrames) {

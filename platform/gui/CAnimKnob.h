@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 the ORVIK developers
+#pragma once
+
+#include "platform/gui/CControl.h"
+
+// A knob drawn from a vertical film strip of subPixmaps frames, frame
+// floor(value * (subPixmaps - 1)). Vertical travel turns it (100 pixels for
+// the whole range, 400 with Shift); Ctrl+click sets the default value.
+
+namespace orvik {
+
+class CAnimKnob : public CControl {
+public:
+    CAnimKnob(const CRect& rect, CControlListener* controlListener, int controlTag, int frameCount,
+              int frameHeight, CBitmap* bitmap, const CPoint& bitmapOffset = CPoint());
+
+    void draw(CDrawContext* context) override;
+    void mouse(CDrawContext* context, CPoint& where) override;
+
+    int getNumSubPixmaps() const { return subPixmaps; }
+    int getHeightOfOneImage() const { return heightOfOneImage; }
+    // The film-strip frame the current value shows.
+    int frameForValue() const;
+
+protected:
+    int subPixmaps;
+    int heightOfOneImage;
+    CPoint offset;
+};
+
+} // namespace orvik

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 the ORVIK developers
+#include "tools/orvik/ParameterLookup.h"
+#include "tools/orvik/RenderCommand.h"
+#include "tools/orvik/ToolError.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace orvik {
+namespace {
+
+TEST(ParameterLookup, SettingsFindTheirParameter) {
+    const ParameterLookup lookup;
+    const struct {
+        const char* text;
+        int index;
+        float value;
+    } cases[] = {
+        {"1VCF Cut=0.35", 12, 0.35f},     {"16Solo=1", 415, 1.0f},
+        {"2Choke Group=0.25", 27, 0.25f}, {"MasterVol = 0", 418, 0.0f},
+        {"11Output=.75", 260, 0.75f},     {"1Output=1e-1", 0, 0.1f},
+    };
+    for (const auto& c : cases) {
+        const ParameterLookup::Setting s = lookup.parseSetting(c.text);
+        EXPECT_EQ(s.index, c.index) << c.text;
+        EXPECT_FLOAT_EQ(s.value, c.value) << c.text;
+    }
+}
+
+TEST(ParameterLookup, BadSettingsSayWhatIsWrong) {
+    const ParameterLookup lookup;
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"1VCF Cut", "expected NAME=VALUE"},
+        {"17Output=0.5", "unknown parameter \"17Output\""},
+        {"1vcf cut=0.5", "did you mean \"1VCF Cut\"?"},
+        {"1VCF Cut=-0.01", "outside 0..1"},
+        {"1VCF Cut=nan", "is not a number"},
+        {"1VCF Cut=inf", "is not a number"},
+        {"1VCF Cut=0.5x", "is not a number"},
+        {"1VCF Cut=", "is not a number"},
+    };
+    for (const auto& c : cases) {
+        try {
+            (void)lookup.parseSetting(c.text);
+            ADD_FAILURE() << "accepted " << c.text;
+        } catch (const ToolError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(RenderCommand, StemsAreNamedAfterTheHostOutputs) {
+    EXPECT_EQ(RenderCommand::stemPath("out.wav", 3), "out-3.wav");
+    EXPECT_EQ(RenderCommand::stemPath("renders/demo.take1.wav", 6), "renders/demo.take1-6.wav");
+    EXPECT_EQ(RenderCommand::stemPath("./noext", 4), "./noext-4.wav");
+    EXPECT_EQ(RenderCommand::stemPath("a.b/mix", 5), "a.b/mix-5.wav");
+}
+
+} // namespace
+} // namespace orvik

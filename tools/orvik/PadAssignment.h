@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 the ORVIK developers
+#pragma once
+
+#include <string>
+
+namespace orvik {
+
+// One "--pad N=FILE" of the command line: pad N (1..16 as the user numbers
+// pads) takes the sample file FILE.
+struct PadAssignment {
+    int pad = 0; // 0-based
+    std::string path;
+
+    // Parses "N=FILE"; throws ToolError for a malformed text or a pad outside 1..16.
+    static PadAssignment parse(const std::string& text);
+};
+
+} // namespace orvik

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 the ORVIK developers
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orvik {
+
+// The plug-in's 420 parameters by name ("1VCF Cut", "16Solo", "MasterVol"),
+// and the "NAME=VALUE" settings of the command line.
+class ParameterLookup {
+public:
+    struct Setting {
+        int index = 0;
+        float value = 0.0f;
+    };
+
+    ParameterLookup();
+
+    // Index of an exact name, or -1.
+    int indexOf(const std::string& name) const;
+    const std::string& nameOf(int index) const {
+        return names_.at(static_cast<std::size_t>(index));
+    }
+    float defaultOf(int index) const { return defaults_.at(static_cast<std::size_t>(index)); }
+    int count() const { return static_cast<int>(names_.size()); }
+
+    // Parses "NAME=VALUE" with VALUE a number in 0..1; throws ToolError that
+    // names the problem (and a near match for a misspelt name).
+    Setting parseSetting(const std::string& text) const;
+
+private:
+    std::vector<std::string> names_;
+    std::vector<float> defaults_;
+
+    std::string suggestionFor(const std::string& name) const;
+};
+
+} // namespace orvik
