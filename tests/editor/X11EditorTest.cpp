@@ -40,6 +40,8 @@ namespace {
 constexpr int W = 400, H = 200;
 
 struct Effect : AudioEffect {
+    // The test owns its editor; the effect base would delete it otherwise.
+    ~Effect() override { editor = nullptr; }
     float values[64] = {};
     void setParameter(int i, float v) override { values[i] = v; }
     float getParameter(int i) override { return values[i]; }

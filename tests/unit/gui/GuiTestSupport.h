@@ -26,6 +26,8 @@ constexpr int PANEL_W = 200;
 constexpr int PANEL_H = 120;
 
 struct FakeEffect : AudioEffect {
+    // The test owns its editor; the effect base would delete it otherwise.
+    ~FakeEffect() override { editor = nullptr; }
     float values[512] = {};
     std::vector<std::string> edits; // "begin 5", "end 5"
     std::vector<int> displayAsked;

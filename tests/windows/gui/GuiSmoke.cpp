@@ -31,6 +31,8 @@ void check(bool ok, const char* what) {
 }
 
 struct Effect : AudioEffect {
+    // The test owns its editor; the effect base would delete it otherwise.
+    ~Effect() override { editor = nullptr; }
     void setParameter(int, float) override {}
     float getParameter(int) override { return 0.0f; }
     void getParameterLabel(int, char* t) override { t[0] = '\0'; }
