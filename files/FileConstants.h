@@ -76,7 +76,7 @@ inline constexpr char KIT_MAGIC[] = "ORVIK_01";
 constexpr std::int64_t KIT_MAGIC_SIZE = 8;
 constexpr int KIT_PARAMETER_COUNT = 420;
 constexpr int KIT_PAD_COUNT = 16;
-constexpr std::int64_t KIT_VALUES_OFFSET = KIT_MAGIC_SIZE;                      // 8
+constexpr std::int64_t KIT_VALUES_OFFSET = KIT_MAGIC_SIZE;                             // 8
 constexpr std::int64_t KIT_SIZES_OFFSET = KIT_VALUES_OFFSET + 4 * KIT_PARAMETER_COUNT; // 1688
 constexpr std::int64_t KIT_RECORDS_OFFSET = KIT_SIZES_OFFSET + 4 * KIT_PAD_COUNT;      // 1752
 // A pad record: the 256-byte name field, the 21-byte format header, then the data.

@@ -260,8 +260,8 @@ int SoundEngine::deserializeKit(const void* data, std::int32_t size) {
     kitImageSize = 0;
     // Selector and Global take effect before the pass, so that a kit saved with Global on
     // copies the stored pad's settings.
-    selectedPad = roundHalfEvenToInt(static_cast<double>(params[PARAM_SELECTOR]->value) *
-                                     (PAD_COUNT - 1));
+    selectedPad =
+        roundHalfEvenToInt(static_cast<double>(params[PARAM_SELECTOR]->value) * (PAD_COUNT - 1));
     if (editor != nullptr) {
         editor->setSelectedPad(selectedPad);
     }
@@ -291,9 +291,8 @@ bool SoundEngine::saveKitFile(const char* path) {
             if (std::setvbuf(file, nullptr, _IOFBF, KIT_STREAM_BUFFER_SIZE) == 0) {
                 std::int32_t size = 0;
                 const std::uint8_t* image = serializeKit(&size);
-                written = image != nullptr &&
-                          std::fwrite(image, 1, static_cast<std::size_t>(size), file) ==
-                              static_cast<std::size_t>(size);
+                written = image != nullptr && std::fwrite(image, 1, static_cast<std::size_t>(size),
+                                                          file) == static_cast<std::size_t>(size);
             }
             written = std::fclose(file) == 0 && written;
         }

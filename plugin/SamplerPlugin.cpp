@@ -2,6 +2,7 @@
 // Copyright (c) 2026 the ORVIK developers
 #include "plugin/SamplerPlugin.h"
 
+#include "editor/SamplerEditor.h"
 #include "engine/SoundEngine.h"
 #include "params/ParameterTemplates.h"
 #include "platform/os/OsServices.h"
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace orvik {
 
@@ -58,9 +60,14 @@ SamplerPlugin::SamplerPlugin(audioMasterCallback host)
         setProgram(curProgram);
     }
 
-    // Engine hook: build the SamplerEditor with this object (setEditor sets
-    // the HasEditor flag), keep it in samplerEditor, hand it to the engine;
-    // set outOfMemory when it cannot be allocated.
+    // The editor installs itself (setEditor raises the HasEditor flag); the engine reaches
+    // the pad names and the window through it.
+    samplerEditor = new (std::nothrow) SamplerEditor(this);
+    if (samplerEditor == nullptr) {
+        outOfMemory = true;
+    } else if (engine) {
+        engine->editor = samplerEditor;
+    }
 }
 
 SamplerPlugin::~SamplerPlugin() {
@@ -248,17 +255,23 @@ void SamplerPlugin::getParameterName(int index, char* text) {
 }
 
 VstInt32 SamplerPlugin::getChunk(void** data, bool) {
-    // Engine hook: serializeKit builds the image; store its address in *data
-    // and answer its size. The image stays the engine's.
-    if (data != nullptr) {
-        *data = nullptr;
+    // The image stays the engine's until the next chunk call; the host copies it.
+    if (data == nullptr) {
+        return 0;
     }
-    return 0;
+    *data = nullptr;
+    SoundEngine* e = usableEngine();
+    if (e == nullptr) {
+        return 0;
+    }
+    std::int32_t size = 0;
+    *data = e->serializeKit(&size);
+    return size;
 }
 
-VstInt32 SamplerPlugin::setChunk(void*, VstInt32, bool) {
-    // Engine hook: answer deserializeKit(data, byteSize).
-    return CHUNK_REJECTED;
+VstInt32 SamplerPlugin::setChunk(void* data, VstInt32 byteSize, bool) {
+    SoundEngine* e = usableEngine();
+    return e != nullptr ? e->deserializeKit(data, byteSize) : CHUNK_REJECTED;
 }
 
 void SamplerPlugin::setSampleRate(float rate) {

@@ -72,7 +72,7 @@ private:
     double frameBuffer[OUTPUT_COUNT] = {};
     std::unique_ptr<SoundEngine> engine;
     std::unique_ptr<Kit> kit;
-    [[maybe_unused]] SamplerEditor* samplerEditor = nullptr;
+    SamplerEditor* samplerEditor = nullptr; // owned by the base as its editor
     bool outOfMemory = false;
 };
 

@@ -121,9 +121,9 @@ std::vector<std::string> kdialogArguments(const FileDialogRequest& request, bool
         }
         filters += patternsOf(f) + "|" + (f.name ? f.name : "");
     }
-    const char* folder =
-        request.initialFolder != nullptr && request.initialFolder[0] != '\0' ? request.initialFolder
-                                                                             : ".";
+    const char* folder = request.initialFolder != nullptr && request.initialFolder[0] != '\0'
+                             ? request.initialFolder
+                             : ".";
     return {"kdialog",
             "--title",
             request.title ? request.title : "",
@@ -132,8 +132,8 @@ std::vector<std::string> kdialogArguments(const FileDialogRequest& request, bool
             filters};
 }
 
-bool showDialog(const FileDialogRequest& request, bool save, char* path, int pathSize,
-                char* title, int titleSize) {
+bool showDialog(const FileDialogRequest& request, bool save, char* path, int pathSize, char* title,
+                int titleSize) {
     if (path == nullptr || pathSize <= 0) {
         return false;
     }

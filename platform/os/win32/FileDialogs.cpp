@@ -28,8 +28,8 @@ std::string filterList(const FileDialogRequest& request) {
     return list;
 }
 
-bool showDialog(const FileDialogRequest& request, bool save, char* path, int pathSize,
-                char* title, int titleSize) {
+bool showDialog(const FileDialogRequest& request, bool save, char* path, int pathSize, char* title,
+                int titleSize) {
     if (path == nullptr || pathSize <= 0) {
         return false;
     }
@@ -50,9 +50,9 @@ bool showDialog(const FileDialogRequest& request, bool save, char* path, int pat
     record.nMaxFile = static_cast<DWORD>(pathSize);
     record.lpstrFileTitle = title;
     record.nMaxFileTitle = title != nullptr ? static_cast<DWORD>(titleSize) : 0;
-    record.lpstrInitialDir =
-        request.initialFolder != nullptr && request.initialFolder[0] != '\0' ? request.initialFolder
-                                                                             : nullptr;
+    record.lpstrInitialDir = request.initialFolder != nullptr && request.initialFolder[0] != '\0'
+                                 ? request.initialFolder
+                                 : nullptr;
     record.lpstrTitle = request.title;
     record.lpstrDefExt = request.defaultExtension;
     if (save) {

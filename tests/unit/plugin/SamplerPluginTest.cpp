@@ -117,8 +117,14 @@ private:
 
 TEST_F(SamplerPluginTest, EditorRequestsReachAnInstalledEditor) {
     EXPECT_EQ(plugin->dispatcher(effEditGetRect, 0, 0, nullptr, 0.0f), 0);
+    // The plug-in's own editor answers the panel's rectangle.
     ERect* r = nullptr;
-    EXPECT_EQ(plugin->dispatcher(effEditGetRect, 0, 0, &r, 0.0f), 0);
+    EXPECT_EQ(plugin->dispatcher(effEditGetRect, 0, 0, &r, 0.0f), 1);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->right - r->left, 750);
+    EXPECT_EQ(r->bottom - r->top, 550);
+    // Replaced for this test; the plug-in then owns only the replacement.
+    AEffEditor* own = plugin->getEditor();
 
     int destroyed = 0;
     auto* editor = new CountingEditor(plugin, &destroyed);
@@ -142,6 +148,7 @@ TEST_F(SamplerPluginTest, EditorRequestsReachAnInstalledEditor) {
     rec.kit = nullptr;
     plugin->dispatcher(effClose, 0, 0, nullptr, 0.0f);
     EXPECT_EQ(destroyed, 1);
+    delete own;
     plugin = new SamplerPlugin(&recordingHost);
 }
 
