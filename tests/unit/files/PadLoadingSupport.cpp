@@ -87,8 +87,11 @@ Bytes buildImage(const std::vector<float>& values, const std::vector<PadRecord>&
         empty.bits = 0;
         empty.channels = 0;
         empty.frameCount = 0;
-        const PadRecord& r =
+        // A pad without data is written as the plug-in writes an empty pad: all zero.
+        const PadRecord& given =
             p < static_cast<int>(pads.size()) ? pads[static_cast<std::size_t>(p)] : empty;
+        empty.name = given.name;
+        const PadRecord& r = given.data.empty() ? empty : given;
         Bytes name(256, 0);
         std::memcpy(name.data(), r.name.data(), r.name.size());
         out.insert(out.end(), name.begin(), name.end());

@@ -70,7 +70,8 @@ struct PadRecord {
     std::int32_t loopMode = 0;
     Bytes data;
 };
-// A kit image with the values (420) and up to 16 pads (missing ones empty).
+// A kit image with the values (420) and up to 16 pads (missing ones, and those without
+// data, written as empty pads).
 Bytes buildImage(const std::vector<float>& values, const std::vector<PadRecord>& pads);
 std::vector<float> defaultValues(EngineRig& rig);
 std::uint32_t le32At(const Bytes& b, std::size_t offset);
