@@ -54,10 +54,8 @@ TEST_F(KitImage, AnEmptyKitIs6192BytesAndEmptiesEveryPadWhenRead) {
     EXPECT_EQ(empty, buildImage(defaultValues(rig), {}));
 
     EngineRig other;
-    ASSERT_EQ(other.engine->deserializeKit(
-                  buildImage(someValues(other), samplePads()).data(),
-                  static_cast<std::int32_t>(buildImage(someValues(other), samplePads()).size())),
-              0);
+    const Bytes full = buildImage(someValues(other), samplePads());
+    ASSERT_EQ(other.engine->deserializeKit(full.data(), static_cast<std::int32_t>(full.size())), 0);
     ASSERT_NE(other.engine->padSampleData[5], nullptr);
     EXPECT_EQ(other.engine->deserializeKit(empty.data(), 6192), 0);
     for (int p = 0; p < 16; ++p) {
