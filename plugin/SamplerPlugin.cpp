@@ -120,37 +120,14 @@ float SamplerPlugin::getParameter(int index) {
 }
 
 void SamplerPlugin::process(float**, float** outputs, VstInt32 sampleFrames) {
-    if (outputs == nullptr) {
-        return;
-    }
-    for (int k = 0; k < OUTPUT_COUNT; ++k) {
-        outputCursor[k] = outputs[k];
-    }
-    SoundEngine* e = usableEngine();
-    if (e == nullptr || !e->isReady()) {
-        // Not ready: nothing is written, the cursors end one past the block.
-        if (sampleFrames > 0) {
-            for (int k = 0; k < OUTPUT_COUNT; ++k) {
-                outputCursor[k] += sampleFrames;
-            }
-        }
-        return;
-    }
-    kit->lockSpinning();
-    e->applyParameterChanges(false);
-    for (VstInt32 i = 0; i < sampleFrames; ++i) {
-        for (double& v : frameBuffer) {
-            v = 0.0;
-        }
-        e->renderFrame(i, frameBuffer);
-        for (int k = 0; k < OUTPUT_COUNT; ++k) {
-            *outputCursor[k]++ += static_cast<float>(frameBuffer[k]);
-        }
-    }
-    kit->unlock();
+    renderBlock(outputs, sampleFrames, true);
 }
 
 void SamplerPlugin::processReplacing(float**, float** outputs, VstInt32 sampleFrames) {
+    renderBlock(outputs, sampleFrames, false);
+}
+
+void SamplerPlugin::renderBlock(float** outputs, VstInt32 sampleFrames, bool accumulate) {
     if (outputs == nullptr) {
         return;
     }
@@ -159,9 +136,13 @@ void SamplerPlugin::processReplacing(float**, float** outputs, VstInt32 sampleFr
     }
     SoundEngine* e = usableEngine();
     if (e == nullptr || !e->isReady()) {
+        // Not ready: silence, or nothing added; the cursors end one past the block.
         for (VstInt32 i = 0; i < sampleFrames; ++i) {
             for (int k = 0; k < OUTPUT_COUNT; ++k) {
-                *outputCursor[k]++ = 0.0f;
+                if (!accumulate) {
+                    *outputCursor[k] = 0.0f;
+                }
+                ++outputCursor[k];
             }
         }
         return;
@@ -174,7 +155,9 @@ void SamplerPlugin::processReplacing(float**, float** outputs, VstInt32 sampleFr
         }
         e->renderFrame(i, frameBuffer);
         for (int k = 0; k < OUTPUT_COUNT; ++k) {
-            *outputCursor[k]++ = static_cast<float>(frameBuffer[k]);
+            const float v = static_cast<float>(frameBuffer[k]);
+            *outputCursor[k] = accumulate ? *outputCursor[k] + v : v;
+            ++outputCursor[k];
         }
     }
     kit->unlock();

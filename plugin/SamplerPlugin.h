@@ -58,6 +58,8 @@ public:
 private:
     // The current program's descriptor of a parameter, or null outside 0..419.
     ParameterDescriptor* descriptor(int index) const;
+    // One audio block into the six outputs: stored, or added to what they hold.
+    void renderBlock(float** outputs, VstInt32 sampleFrames, bool accumulate);
     // Takes the kit's busy flag, sleeping 1 ms between attempts.
     void lockWithSleep();
 

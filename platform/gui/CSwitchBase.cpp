@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 the ORVIK developers
-#include "platform/gui/CVerticalSwitch.h"
+#include "platform/gui/CSwitchBase.h"
 
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CDrawContext.h"
@@ -9,13 +9,14 @@
 
 namespace orvik {
 
-CVerticalSwitch::CVerticalSwitch(const CRect& rect, CControlListener* controlListener,
-                                 int controlTag, int frameCount, int frameHeight, int positions,
-                                 CBitmap* bitmap, const CPoint& bitmapOffset)
+CSwitchBase::CSwitchBase(const CRect& rect, CControlListener* controlListener, int controlTag,
+                         int frameCount, int frameHeight, int positions, CBitmap* bitmap,
+                         const CPoint& bitmapOffset, bool isHorizontal)
     : CControl(rect, controlListener, controlTag, bitmap), subPixmaps(frameCount),
-      heightOfOneImage(frameHeight), maxPositions(positions), offset(bitmapOffset) {}
+      heightOfOneImage(frameHeight), maxPositions(positions), offset(bitmapOffset),
+      horizontal(isHorizontal) {}
 
-int CVerticalSwitch::frameForValue() const {
+int CSwitchBase::frameForValue() const {
     if (subPixmaps <= 1)
         return 0;
     int frameIndex = static_cast<int>(std::nearbyint(getValue() * float(subPixmaps - 1)));
@@ -26,14 +27,14 @@ int CVerticalSwitch::frameForValue() const {
     return frameIndex;
 }
 
-void CVerticalSwitch::draw(CDrawContext* context) {
+void CSwitchBase::draw(CDrawContext* context) {
     if (background != nullptr)
         background->draw(context, size,
                          CPoint(offset.h, offset.v + frameForValue() * heightOfOneImage));
     setDirty(false);
 }
 
-void CVerticalSwitch::mouse(CDrawContext* context, CPoint& where) {
+void CSwitchBase::mouse(CDrawContext* context, CPoint& where) {
     if (!mouseEnabled)
         return;
     int buttons = context->getMouseButtons();
@@ -47,11 +48,13 @@ void CVerticalSwitch::mouse(CDrawContext* context, CPoint& where) {
         endEdit();
         return;
     }
-    const int extent = size.height() > 0 ? size.height() : 1;
+    const int length = horizontal ? size.width() : size.height();
+    const int extent = length > 0 ? length : 1;
     while (buttons & kLButton) {
         int position = 0;
         if (maxPositions > 1) {
-            position = (where.v - size.top) * maxPositions / extent;
+            const int along = horizontal ? where.h - size.left : where.v - size.top;
+            position = along * maxPositions / extent;
             if (position < 0)
                 position = 0;
             if (position > maxPositions - 1)
