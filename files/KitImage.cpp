@@ -125,12 +125,16 @@ std::uint8_t* SoundEngine::serializeKit(std::int32_t* size) {
     if (size != nullptr) {
         *size = 0;
     }
-    if (!sampleSlots || params == nullptr) {
+    if (!sampleSlots) {
         return nullptr;
     }
     beginExclusiveAccess(*this);
     kitImage.reset();
     kitImageSize = 0;
+    if (params == nullptr) {
+        endExclusiveAccess(*this);
+        return nullptr;
+    }
 
     std::int64_t dataSize[ENGINE_PAD_COUNT];
     std::int64_t total = KIT_EMPTY_IMAGE_SIZE;
@@ -195,7 +199,7 @@ std::uint8_t* SoundEngine::serializeKit(std::int32_t* size) {
 }
 
 int SoundEngine::deserializeKit(const void* data, std::int32_t size) {
-    if (data == nullptr || size <= 0 || !sampleSlots || params == nullptr) {
+    if (data == nullptr || size <= 0 || !sampleSlots) {
         return KIT_REJECTED;
     }
     // The copy is made before the flag is taken; the old image goes under it.
@@ -209,6 +213,12 @@ int SoundEngine::deserializeKit(const void* data, std::int32_t size) {
     kitImage = std::move(copy);
     kitImageSize = size;
     const std::uint8_t* image = kitImage.get();
+    if (params == nullptr) {
+        kitImage.reset();
+        kitImageSize = 0;
+        endExclusiveAccess(*this);
+        return KIT_REJECTED;
+    }
 
     if (!magicAt(image, size, 0)) {
         // Not a kit image: nothing changes, but every parameter is applied again.

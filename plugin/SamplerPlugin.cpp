@@ -171,7 +171,11 @@ void SamplerPlugin::setProgram(VstInt32 program) {
     lockWithSleep();
     SoundEngine* e = usableEngine();
     // Voice hook: e->releaseAllNotes() before the switch, once voices exist.
-    curProgram = program;
+    // Written only on a real switch: parameter writes and display requests look the
+    // program up before they wait for the flag.
+    if (curProgram != program) {
+        curProgram = program;
+    }
     if (e != nullptr) {
         e->selectProgram(program);
         e->applyParameterChanges(true);

@@ -139,10 +139,11 @@ TEST_F(KitChunkTest, TruncatedOrCorruptChunksAreRefusedAndChangeNothing) {
     other[4].frames = sine(300, 2);
     other[4].name = "Other";
     const Bytes spoilt = kitImage(std::vector<float>(420, 0.25f), other);
-    Bytes badTail = spoilt;
-    badTail[spoilt.size() - 2] = '9';
-    Bytes badHead = spoilt;
-    badHead[0] = 'X';
+    const char wrongMagic[] = "ORVIK_02";
+    Bytes badTail(spoilt.begin(), spoilt.end() - 8);
+    badTail.insert(badTail.end(), wrongMagic, wrongMagic + 8);
+    Bytes badHead(wrongMagic, wrongMagic + 8);
+    badHead.insert(badHead.end(), spoilt.begin() + 8, spoilt.end());
     Bytes badSize = spoilt;
     badSize[1688 + 4 * 4 + 3] = 0x80; // pad 4's size negative
     struct Case {
