@@ -122,3 +122,39 @@ constexpr int PLAYER_CHUNK_FRAMES = 4096;
 constexpr int PLAYER_CHUNK_SPAN = PLAYER_CHUNK_FRAMES * PLAYER_FRACTION_ONE; // 16777216
 
 } // namespace orvik
+
+namespace orvik {
+
+// ---- Voices ----
+
+constexpr double VELOCITY_SCALE = 1.0 / 127.0; // MIDI velocity to 0..1
+constexpr double SAMPLE_SCALE = 1.0 / 32768.0; // 16-bit sample units to +-1
+constexpr int AUDITION_VELOCITY = 64;          // an editor pad press plays this hard
+constexpr int PITCH_ENV_RANGE_CENTS = 2400;    // the pitch envelope bends up to two octaves
+constexpr int CUTOFF_TOP_STEP = VOICE_FILTER_CUTOFF_STEPS - 1; // filter fully open (low-pass)
+constexpr int NOTE_OFF_IGNORE = 0;
+constexpr int NOTE_OFF_RELEASE = 1;
+// Seeds of every envelope before its first note: attack, decay, sustain, release.
+constexpr int ENV_INITIAL_TIME = 1;
+constexpr double ENV_INITIAL_SUSTAIN = 0.0;
+constexpr double MS_PER_HZ = 0.001; // samples per millisecond = rate * 0.001
+
+// ---- MIDI intake ----
+
+constexpr int MIDI_STATUS_KIND_MASK = 0xF0;
+constexpr int MIDI_CHANNEL_MASK = 0x0F;
+constexpr int MIDI_DATA_MASK = 0x7F;
+constexpr int MIDI_NOTE_OFF = 0x80;
+constexpr int MIDI_NOTE_ON = 0x90;
+constexpr int MIDI_CONTROL_CHANGE = 0xB0;
+constexpr float MIDI_CONTROL_SCALE = 0.007874016f; // 1/127 as the intake has always used it
+constexpr int CC_MASTER_VOLUME = 7;
+constexpr int CC_FIRST_PAD_PARAMETER = 75; // 75..100: the 26 parameters of the channel's pad
+constexpr int CC_LAST_PAD_PARAMETER = 100;
+constexpr int CC_ALL_NOTES_OFF = 123;
+
+// Crunch works through a 32-bit signed integer; products beyond it saturate.
+constexpr double CRUNCH_INT_MAX = 2147483647.0;
+constexpr double CRUNCH_INT_MIN = -2147483648.0;
+
+} // namespace orvik

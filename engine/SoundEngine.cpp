@@ -25,7 +25,8 @@ template <class T> std::unique_ptr<T[]> allocateTable(int size) {
 
 } // namespace
 
-SoundEngine::SoundEngine(Kit* owner) : kit(owner) {
+SoundEngine::SoundEngine(Kit* owner, ParameterWriter* writer)
+    : kit(owner), parameterWriter(writer) {
     pendingEvent.type = EVENT_NONE;
     for (int v = 0; v < VOICE_COUNT; ++v) {
         voiceNodes[v].reset(v);
@@ -164,11 +165,6 @@ void SoundEngine::selectProgram(int index) {
     }
 }
 
-bool SoundEngine::handleEvent(const NoteEvent&) {
-    // Voice hook: note-on allocation and note-off release act here.
-    return true;
-}
-
 bool SoundEngine::queueEvent(int type, int note, int velocity, int deltaFrames) {
     NoteEvent event;
     event.type = type;
@@ -223,7 +219,15 @@ double SoundEngine::padOutputStage(int pad, double value) const {
     double v = value;
     if (padCrunchOn[pad] != 0) {
         const PadCrunch& crunch = padCrunch[pad];
-        v = roundHalfEvenToInt(v * crunch.scale) * crunch.invScale;
+        // At 32 bits the scale is 2^31, so a pad sum at or beyond +-1.0 leaves
+        // the integer range: saturate first rather than wrap to the other end.
+        double scaled = v * crunch.scale;
+        if (scaled > CRUNCH_INT_MAX) {
+            scaled = CRUNCH_INT_MAX;
+        } else if (scaled < CRUNCH_INT_MIN) {
+            scaled = CRUNCH_INT_MIN;
+        }
+        v = roundHalfEvenToInt(scaled) * crunch.invScale;
     }
     if (padDriveOn[pad] != 0) {
         // Soft saturation: slope 2 at zero, flat at +-1.

@@ -6,6 +6,7 @@
 #include "engine/EventProcessor.h"
 #include "engine/EventQueue.h"
 #include "engine/NoteEvent.h"
+#include "engine/ParameterWriter.h"
 #include "engine/Voice.h"
 #include "engine/VoiceList.h"
 #include "engine/VoiceNode.h"
@@ -18,6 +19,7 @@ namespace orvik {
 
 class EditorLink;
 class Kit;
+struct VstEvents;
 struct ParameterDescriptor;
 struct SampleSlot;
 struct FilterSpec;
@@ -45,7 +47,8 @@ struct PadCrunch {
 // it (isInitialised() tells).
 class SoundEngine : public EventProcessor {
 public:
-    explicit SoundEngine(Kit* owner);
+    // writer receives the parameter writes of MIDI controllers (may be null).
+    explicit SoundEngine(Kit* owner, ParameterWriter* writer = nullptr);
     virtual ~SoundEngine();
     SoundEngine(const SoundEngine&) = delete;
     SoundEngine& operator=(const SoundEngine&) = delete;
@@ -70,6 +73,34 @@ public:
     // Queues a note event for the frame `deltaFrames` of the coming block;
     // false when the queue is full and the event is dropped.
     bool queueEvent(int type, int note, int velocity, int deltaFrames);
+
+    // MIDI intake of one block (audio thread, before the block's render):
+    // notes are queued at their frame offsets, controller 7 and 75..100
+    // become parameter writes, controller 123 releases all held notes at once
+    // under the kit's busy flag. Returns 1.
+    int processEvents(const VstEvents* events);
+    void setParameterWriter(ParameterWriter* writer) { parameterWriter = writer; }
+
+    // Voice choice for a note of a Poly pad, and of a Mono or choke-group
+    // pad; the voice comes back bound to the pad's and the note's lists.
+    // -1 when no voice can be had.
+    int allocatePolyVoice(int note, int pad);
+    int allocateMonoVoice(int note, int pad);
+    // Lets go of the oldest voice still held by the note (NoteOff pads fade out).
+    void releaseNote(int note);
+    // Lets go of every held voice. The caller holds the kit's busy flag.
+    void releaseAllNotes();
+    // A voice whose sound has ended returns to the free list (called from its render).
+    void retireVoice(int voice);
+    // Editor pad press and release: play or release pad p's note at once,
+    // taking the kit's busy flag with 1 ms sleeps.
+    void auditionPad(int pad);
+    void releasePad(int pad);
+
+    // Moves a filled 16-bit mono sample record into pad p's slot and points
+    // the pad's sample data and format at it. The caller holds the kit's
+    // busy flag and resets the voice pool afterwards.
+    void installPadSample(int pad, SampleSlot& source);
     // Returns every voice below voiceLimit to the free list, in index order,
     // and empties the pad and note lists and the choke groups.
     void resetVoicePool();
@@ -93,9 +124,6 @@ public:
     void loadPadSampleFromPath(int pad, const char* path, char* nameOut);
     // Empties the pad.
     void clearPadSample(int pad);
-    // Moves a filled 16-bit mono sample record into pad p's slot and points the pad's sample
-    // data and format at it. The caller holds the kit's busy flag and resets the voice pool.
-    void installPadSample(int pad, SampleSlot& source);
 
     // Builds the kit image (values, samples, names); it stays owned by the engine until the
     // next serializeKit or deserializeKit. Null (size 0) when it cannot be built.
@@ -179,6 +207,7 @@ public:
     std::unique_ptr<std::uint8_t[]> kitImage;
     std::int32_t kitImageSize = 0;
     EditorLink* editor = nullptr;
+    ParameterWriter* parameterWriter = nullptr;
     double mixLeft = 0.0;
     double mixRight = 0.0;
 
@@ -188,6 +217,20 @@ private:
     // True for a mark raised in this pass by the forced Global copy.
     bool keptByGlobalCopy(int index) const;
     void emptyLists();
+    // True when pad p (any int) is 0..15 and its slot holds sample frames.
+    bool padHasSample(int pad) const;
+    // The pool's rule for the pad's note: poly or mono / choke group.
+    int allocateVoice(int note, int pad);
+    // Gives voice v the current program and starts it.
+    void startVoice(int voice, int velocity, int pad);
+    // A voice taken over for a new note lets go of its note first.
+    void stopBeforeReuse(VoiceNode& node);
+    void bindVoice(VoiceNode& node, int note, int pad);
+    // The oldest voice of the highest-numbered pad that has one, re-bound.
+    int stealVoice(int note, int pad);
+    // Forgets every choke group's claim on voice v.
+    void dropChokeClaims(int voice);
+    void lockWithSleep();
 
     bool initialised = false;
     // 10^(i / DECADE_CURVE_STEPS), built by init.

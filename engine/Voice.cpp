@@ -3,8 +3,60 @@
 #include "engine/Voice.h"
 
 #include "engine/EngineConstants.h"
+#include "engine/FilterSpec.h"
+#include "engine/Rounding.h"
+#include "engine/SoundEngine.h"
+#include "files/SampleSlot.h"
+#include "params/ParamConstants.h"
+#include "params/ParameterDescriptor.h"
 
 namespace orvik {
+
+namespace {
+
+// The decay count that the maximum decay parameter maps to: the envelope
+// then holds full level instead of decaying.
+int sustainDecaySamples(int rate) {
+    return roundHalfEvenToInt(rate * MS_PER_HZ * MAX_TIME_MS);
+}
+
+int ampReleaseSamples(int rate) {
+    return roundHalfEvenToInt(rate * MS_PER_HZ * AMP_RELEASE_MS);
+}
+
+// One envelope step. A held envelope (the usual state of a sustained sound)
+// only returns its sustain level; that case is answered here without the call.
+inline double tickEnvelope(Envelope& env) {
+    if (env.hold == 1) {
+        return env.sustain;
+    }
+    return env.tick();
+}
+
+// Round half to even for values already known to lie well inside the int
+// range (the callers clamp or bound them): the general helper's NaN and
+// range handling is not needed on this path.
+inline int roundInRange(double x) {
+    int whole = static_cast<int>(x); // toward zero
+    const double fraction = x - whole;
+    if (fraction > 0.5 || (fraction == 0.5 && (whole & 1) != 0)) {
+        ++whole;
+    } else if (fraction < -0.5 || (fraction == -0.5 && (whole & 1) != 0)) {
+        --whole;
+    }
+    return whole;
+}
+
+// Envelope value scaled by a velocity sensitivity s: s = 1 follows the
+// velocity fully, s = 0 ignores it.
+inline double withVelocity(double value, double velocity, double sensitivity) {
+    if (sensitivity > 0.0) {
+        return value * (velocity * sensitivity + (1.0 - sensitivity));
+    }
+    return value;
+}
+
+} // namespace
 
 int Voice::init(int rate, SoundEngine* owner, int voiceIndex) {
     sampleRate = rate;
@@ -12,13 +64,61 @@ int Voice::init(int rate, SoundEngine* owner, int voiceIndex) {
         return RESULT_NO_ENGINE;
     }
     index = voiceIndex;
+    rateFactor = sampleRate;
+    kit = owner->getKit();
+    gainCurve = owner->getGainCurve();
+    pitchCurve = owner->getPitchCurve();
+    padFormats = owner->padSampleFormat;
     engine = owner;
-    if (!isSupportedRate(rate)) {
-        return RESULT_BAD_RATE;
+
+    SampleSource source;
+    source.playbackRate = rate;
+    source.length = 1;
+    source.frames = nullptr;
+    source.fractions = owner->getFractionTable();
+    const int playerResult = player.setup(rate, source);
+    if (playerResult != RESULT_OK) {
+        return playerResult;
     }
+
+    const FilterSpec spec = FilterSpec::voiceSpec();
+    filterTable[FILTER_LOW_PASS] = owner->buildFilterTable(FILTER_LOW_PASS, spec);
+    if (filterTable[FILTER_LOW_PASS] == nullptr) {
+        return RESULT_FILTER_TABLE;
+    }
+    if (filterA.setup(rate, spec) != RESULT_OK ||
+        filterA.setTable(filterTable[FILTER_LOW_PASS], CUTOFF_TOP_STEP, 0) != RESULT_OK) {
+        return RESULT_FILTER_TABLE;
+    }
+    filterA.reset();
+    filterTable[FILTER_HIGH_PASS] = owner->buildFilterTable(FILTER_HIGH_PASS, spec);
+    if (filterTable[FILTER_HIGH_PASS] == nullptr) {
+        return RESULT_FILTER_TABLE;
+    }
+    // Both sections start on the low-pass table; the pad's type picks the table later.
+    if (filterB.setup(rate, spec) != RESULT_OK ||
+        filterB.setTable(filterTable[FILTER_LOW_PASS], CUTOFF_TOP_STEP, 0) != RESULT_OK) {
+        return RESULT_FILTER_TABLE;
+    }
+    filterB.reset();
+
+    for (Envelope* env : {&ampEnv, &filterEnv, &pitchEnv}) {
+        env->setup(ENV_INITIAL_TIME, ENV_INITIAL_TIME, ENV_INITIAL_SUSTAIN, ENV_INITIAL_TIME);
+        env->setIdle();
+    }
+
     pad = -1;
+    noteOffMode = NOTE_OFF_IGNORE;
+    detune = 0;
+    transpose = 0;
+    pitchEnvOn = 0;
+    filterOn = 0;
     active = 0;
     programIndex = 0;
+    level = 1.0;
+    pan = 1.0;
+    gainLeft = 1.0;
+    gainRight = 1.0;
     return RESULT_OK;
 }
 
@@ -26,10 +126,249 @@ bool Voice::handleEvent(const NoteEvent&) {
     return true;
 }
 
-void Voice::applyParameters(bool) {}
+void Voice::assignPad(int padIndex) {
+    pad = padIndex;
+    ampIndex = 0;
+    level = 0.0;
+    pan = 0.0;
+    gainLeft = 0.0;
+    gainRight = 0.0;
+    ampEnvOut = 0.0;
+    pitchEnvOn = 0;
+    detune = 0;
+    transpose = 0;
+    rateFactor = 0.0;
+    pitchEnvOut = 0.0;
+    filterOn = 0;
+    filterType = 0;
+    cutoff = 0;
+    resonance = 0;
+    filterEnvOut = 0.0;
+    velocity = 0.0;
+    pitchEnvDepth = 0.0;
+    filterEnvDepth = 0.0;
+    ampVelocity = 0.0;
+    filterVelocity = 0.0;
+    pitchVelocity = 0.0;
+    monoSample = 0.0;
 
-void Voice::renderStereo(double&, double&) {}
+    // The pitch needs the sample's rate, known only below.
+    assigning = true;
+    applyParameters(true);
+    assigning = false;
 
-void Voice::renderMono(double&) {}
+    const std::int16_t* frames = nullptr;
+    std::int32_t frameCount = 0;
+    std::uint32_t sampleRateOfPad = 0;
+    if (engine != nullptr) {
+        frames = engine->getPadSampleData(pad);
+    }
+    if (padFormats != nullptr && pad >= 0 && pad < ENGINE_PAD_COUNT && padFormats[pad] != nullptr) {
+        frameCount = padFormats[pad]->frameCount;
+        sampleRateOfPad = padFormats[pad]->rate;
+    }
+    rateFactor = player.assignSample(frames, frameCount, sampleRateOfPad);
+    updatePitch(transpose + detune);
+}
+
+bool Voice::noteOn(int noteVelocity, int padIndex) {
+    assignPad(padIndex);
+    velocity = noteVelocity * VELOCITY_SCALE;
+    filterA.reset();
+    filterB.reset();
+    filterEnv.start();
+    pitchEnv.start();
+    player.restart();
+    if (ampEnv.stage >= ENV_RELEASE) {
+        ampEnv.start();
+    } else {
+        // Still sounding: the new attack rises from where the voice is now,
+        // so a retrigger does not click.
+        ampEnv.restartFromCurrent();
+    }
+    active = (ampEnv.stage != ENV_IDLE && player.playing == 1) ? 1 : 0;
+    return active == 1;
+}
+
+void Voice::updatePitch(int cents) {
+    if (pitchCurve != nullptr) {
+        player.setPitch(rateFactor, pitchCurve, cents);
+    }
+}
+
+void Voice::updateFilterOn() {
+    const bool open =
+        resonance == 0 && ((filterType == FILTER_LOW_PASS && cutoff == CUTOFF_TOP_STEP) ||
+                           (filterType == FILTER_HIGH_PASS && cutoff == 0));
+    filterOn = (filterEnvDepth == 0.0 && open) ? 0 : 1;
+}
+
+void Voice::applyDecay(Envelope& env, int samples, int fixedRelease) {
+    const bool sustained = samples == sustainDecaySamples(sampleRate);
+    const int decaySamples = sustained ? 1 : samples;
+    env.setDecay(decaySamples);
+    env.setSustain(sustained ? 1.0 : 0.0);
+    env.setRelease(fixedRelease > 0 ? fixedRelease : decaySamples);
+}
+
+void Voice::applyParameters(bool force) {
+    if (pad < 0 || pad >= ENGINE_PAD_COUNT || params == nullptr) {
+        return;
+    }
+    ParameterDescriptor* const* padParams = params + PARAMS_PER_PAD * pad;
+    bool pitchChanged = false;
+    bool filterChanged = false;
+    for (int k = 0; k < PARAMS_PER_PAD; ++k) {
+        const ParameterDescriptor* d = padParams[k];
+        if (d == nullptr || (d->changed != 1 && !force)) {
+            continue;
+        }
+        const int iv = d->mappedInt;
+        const double dv = d->mappedValue;
+        switch (k) {
+        case KIND_NOTE_OFF_MODE:
+            noteOffMode = iv;
+            break;
+        case KIND_VSO_TRN:
+            transpose = iv;
+            pitchChanged = true;
+            break;
+        case KIND_VSO_DET:
+            detune = iv;
+            pitchChanged = true;
+            break;
+        case KIND_VSO_ATTK:
+            pitchEnv.setAttack(iv);
+            break;
+        case KIND_VSO_DECY:
+            applyDecay(pitchEnv, iv, 0);
+            break;
+        case KIND_VSO_VEL:
+            pitchVelocity = dv;
+            break;
+        case KIND_VSO_EG:
+            pitchEnvDepth = dv;
+            // Only a new note clears it: a depth set back to 0 simply bends nothing.
+            if (dv != 0.0) {
+                pitchEnvOn = 1;
+            }
+            break;
+        case KIND_VCF_TYPE:
+            filterA.reset();
+            filterB.reset();
+            if (iv >= 0 && iv < FILTER_TYPE_COUNT && filterTable[iv] != nullptr) {
+                filterA.setTable(filterTable[iv], filterA.cutoffIndex, filterA.qIndex);
+                filterB.setTable(filterTable[iv], filterB.cutoffIndex, filterB.qIndex);
+            }
+            filterType = iv;
+            filterChanged = true;
+            break;
+        case KIND_VCF_CUT:
+            cutoff = iv;
+            filterChanged = true;
+            break;
+        case KIND_VCF_Q:
+            resonance = iv;
+            filterA.setQIndex(FIRST_FILTER_STAGE_Q_STEP);
+            filterB.setQIndex(resonance);
+            filterChanged = true;
+            break;
+        case KIND_VCF_ATTK:
+            filterEnv.setAttack(iv);
+            break;
+        case KIND_VCF_DECY:
+            applyDecay(filterEnv, iv, 0);
+            break;
+        case KIND_VCF_VEL:
+            filterVelocity = dv;
+            break;
+        case KIND_VCF_EG:
+            filterEnvDepth = dv;
+            filterChanged = true;
+            break;
+        case KIND_VCA_ATTK:
+            ampEnv.setAttack(iv);
+            break;
+        case KIND_VCA_DECY:
+            applyDecay(ampEnv, iv, ampReleaseSamples(sampleRate));
+            break;
+        case KIND_VCA_VEL:
+            ampVelocity = dv;
+            break;
+        case KIND_LEVEL:
+            level = dv;
+            break;
+        case KIND_PAN:
+            pan = dv;
+            gainRight = dv * SAMPLE_SCALE;
+            gainLeft = (1.0 - dv) * SAMPLE_SCALE;
+            break;
+        default:
+            // Output, choke group, poly mode, crunch, drive, mute and solo act
+            // on the engine, not on the voice.
+            break;
+        }
+    }
+    if (filterChanged) {
+        updateFilterOn();
+    }
+    if (pitchChanged && !assigning) {
+        updatePitch(transpose + detune);
+    }
+}
+
+double Voice::renderSample() {
+    ampEnvOut = tickEnvelope(ampEnv);
+    filterEnvOut = tickEnvelope(filterEnv);
+    pitchEnvOut = tickEnvelope(pitchEnv);
+    ampEnvOut = withVelocity(ampEnvOut, velocity, ampVelocity);
+    // Level, envelope and velocity are each within 0..1; the clamp (NaN
+    // included) only guards the table against values from elsewhere.
+    double amp = level * ampEnvOut * GAIN_CURVE_TOP;
+    if (!(amp > 0.0)) {
+        amp = 0.0;
+    } else if (amp > GAIN_CURVE_TOP) {
+        amp = GAIN_CURVE_TOP;
+    }
+    ampIndex = roundInRange(amp);
+    filterEnvOut = withVelocity(filterEnvOut, velocity, filterVelocity);
+    pitchEnvOut = withVelocity(pitchEnvOut, velocity, pitchVelocity);
+
+    if (pitchEnvOn == 1) {
+        // Depth and envelope stay within +-1 each, so the bend stays within
+        // two octaves; the player keeps the total inside its curve.
+        updatePitch(transpose + detune +
+                    roundHalfEvenToInt(pitchEnvDepth * pitchEnvOut * PITCH_ENV_RANGE_CENTS));
+    }
+    double s = player.tick();
+    if (filterOn == 1) {
+        const double d = filterEnvDepth != 0.0 ? filterEnvDepth * filterEnvOut : 0.0;
+        const int step = cutoff + roundHalfEvenToInt(d * CUTOFF_TOP_STEP);
+        // Both sections clamp the step the same way; an unchanged step keeps
+        // their table entries.
+        if (step != filterA.cutoffIndex || step != filterB.cutoffIndex) {
+            filterA.setCutoff(step);
+            filterB.setCutoff(step);
+        }
+        s = filterB.process(filterA.process(s));
+    }
+    const double g = gainCurve[ampIndex] * s;
+    if ((ampEnv.stage == ENV_IDLE || player.playing != 1) && active == 1) {
+        // This frame is still heard; the voice leaves its pad's list now.
+        engine->retireVoice(index);
+    }
+    return g;
+}
+
+void Voice::renderStereo(double& left, double& right) {
+    const double g = renderSample();
+    left += g * gainLeft;
+    right += g * gainRight;
+}
+
+void Voice::renderMono(double& out) {
+    monoSample = renderSample();
+    out += monoSample * SAMPLE_SCALE;
+}
 
 } // namespace orvik

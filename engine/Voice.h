@@ -2,34 +2,104 @@
 // Copyright (c) 2026 the ORVIK developers
 #pragma once
 
+#include "engine/Envelope.h"
 #include "engine/EventProcessor.h"
+#include "engine/FilterStage.h"
+#include "engine/SamplePlayer.h"
 
 #include <cstdint>
 
 namespace orvik {
 
+class Kit;
 class SoundEngine;
 struct ParameterDescriptor;
+struct SampleSlot;
 
-// STAND-IN for the voice: just the members and operations the engine frame
-// and the parameter pass reach, so the frame renders silence. The real voice
-// (player, envelopes, filter, note start) replaces this class.
+// One note of one pad: reads the pad's sample through its player, shapes it
+// with the amplitude, filter and pitch envelopes and two filter sections, and
+// adds its frame, scaled by level and pan, into its pad's accumulators. The
+// engine owns 64 of them and hands them out through its voice pool; the voice
+// retires itself through the engine when its sound has ended. Members are
+// public: the pool and the parameter pass work on them directly.
 class Voice final : public EventProcessor {
 public:
-    // 71 without an engine, 3 for a rate the voice cannot play at, else 0.
+    // Prepares the voice for a host rate: 0, 71 without an engine, 3 for a
+    // rate the player cannot run at, 11 when a filter table cannot be had.
     virtual int init(int rate, SoundEngine* owner, int voiceIndex);
+    // A voice takes no events of its own.
     bool handleEvent(const NoteEvent& event) override;
 
+    // Binds the voice to a pad: reads all of its parameters and its sample,
+    // leaving the player stopped.
+    void assignPad(int padIndex);
+    // Starts a note of the pad (velocity 0..127). A voice that is still
+    // sounding starts its new attack from its current loudness. True when
+    // the voice sounds.
+    bool noteOn(int noteVelocity, int padIndex);
+    // Copies the pad's changed (or, forced, all) parameter values into the voice.
     void applyParameters(bool force);
+
+    // Adds this voice's frame to a stereo pad's sums.
     void renderStereo(double& left, double& right);
+    // Adds this voice's frame to a mono output's sum (pan does not apply).
     void renderMono(double& out);
 
+    // sampleRate is inherited from EventProcessor.
+    SamplePlayer player;
+    FilterStage filterA;
+    FilterStage filterB;
+    Envelope ampEnv;
+    Envelope filterEnv;
+    Envelope pitchEnv;
+    std::int32_t ampIndex = 0;
+    double level = 0.0;
+    double pan = 0.0;
+    double gainLeft = 0.0;
+    double gainRight = 0.0;
+    double ampEnvOut = 0.0;
+    std::uint8_t pitchEnvOn = 0;
+    std::int32_t detune = 0;    // cents
+    std::int32_t transpose = 0; // cents
+    double rateFactor = 0.0;    // hostRate^2 / the sample's rate
+    double pitchEnvOut = 0.0;
     std::int32_t pad = -1;
+    std::int32_t noteOffMode = 0; // NOTE_OFF_IGNORE or NOTE_OFF_RELEASE
+    const float* filterTable[2] = {nullptr, nullptr};
+    std::uint8_t filterOn = 0;
+    std::int32_t filterType = 0;
+    std::int32_t cutoff = 0;    // step 0..496
+    std::int32_t resonance = 0; // Q step
+    double filterEnvOut = 0.0;
+    double velocity = 0.0; // 0..1
+    double pitchEnvDepth = 0.0;
+    double filterEnvDepth = 0.0;
+    double ampVelocity = 0.0;
+    double filterVelocity = 0.0;
+    double pitchVelocity = 0.0;
+    const SampleSlot* const* padFormats = nullptr; // the engine's per-pad formats
+    const float* gainCurve = nullptr;
+    const float* pitchCurve = nullptr;
     SoundEngine* engine = nullptr;
     std::int32_t index = 0;
     std::uint8_t active = 0;
     std::int32_t programIndex = 0;
     ParameterDescriptor** params = nullptr;
+    Kit* kit = nullptr;
+    double monoSample = 0.0;
+
+private:
+    // Envelope, velocity, pitch, playback, filter and loudness of one frame;
+    // returns the gain-scaled sample and retires the voice when it has ended.
+    double renderSample();
+    void updatePitch(int cents);
+    // filterOn from the four filter settings: off only when fully open and unmodulated.
+    void updateFilterOn();
+    // Sets an envelope's decay from a decay parameter (the maximum means
+    // Sustain) and its release, either fixed or following the decay.
+    void applyDecay(Envelope& env, int samples, int fixedRelease);
+
+    bool assigning = false; // inside assignPad: the pitch is set afterwards
 };
 
 } // namespace orvik

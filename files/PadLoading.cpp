@@ -71,13 +71,6 @@ void setName(char* nameOut, const char* text) {
 
 } // namespace
 
-void SoundEngine::installPadSample(int pad, SampleSlot& source) {
-    SampleSlot& slot = sampleSlots[pad];
-    slot.takeFrom(source);
-    padSampleFormat[pad] = &slot;
-    padSampleData[pad] = slot.frames;
-}
-
 void SoundEngine::loadPadSample(int pad, char* nameOut) {
     if (pad < 0 || pad >= ENGINE_PAD_COUNT || !sampleSlots) {
         return;

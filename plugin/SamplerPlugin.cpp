@@ -48,7 +48,8 @@ SamplerPlugin::SamplerPlugin(audioMasterCallback host)
         kit = std::make_unique<Kit>(PROGRAM_COUNT, PARAM_COUNT, KIT_NAME, templates.table());
     }
 
-    engine = std::make_unique<SoundEngine>(kit.get());
+    // MIDI controllers reach the parameters through this object's setParameter.
+    engine = std::make_unique<SoundEngine>(kit.get(), this);
     const int rate = truncateRate(sampleRate);
     int code = engine->init(rate);
     if (code == 0) {
@@ -170,13 +171,13 @@ void SamplerPlugin::setProgram(VstInt32 program) {
     }
     lockWithSleep();
     SoundEngine* e = usableEngine();
-    // Voice hook: e->releaseAllNotes() before the switch, once voices exist.
     // Written only on a real switch: parameter writes and display requests look the
     // program up before they wait for the flag.
     if (curProgram != program) {
         curProgram = program;
     }
     if (e != nullptr) {
+        e->releaseAllNotes();
         e->selectProgram(program);
         e->applyParameterChanges(true);
     }
@@ -291,8 +292,10 @@ void SamplerPlugin::resume() {
     wantEvents(WANT_EVENTS_FILTER);
 }
 
-VstInt32 SamplerPlugin::processEvents(VstEvents*) {
-    // Engine hook: hand the block's events to the engine's MIDI intake.
+VstInt32 SamplerPlugin::processEvents(VstEvents* events) {
+    if (SoundEngine* e = usableEngine()) {
+        return e->processEvents(events);
+    }
     return 1;
 }
 

@@ -2,6 +2,7 @@
 // Copyright (c) 2026 the ORVIK developers
 #pragma once
 
+#include "engine/ParameterWriter.h"
 #include "params/Kit.h"
 #include "platform/vst/AudioEffectX.h"
 #include "plugin/PluginConstants.h"
@@ -15,8 +16,9 @@ class SamplerEditor;
 
 // The object the host talks to: identity and capabilities, the program and
 // parameter requests, lifecycle and the audio callbacks. It owns the kit, the
-// sound engine and (through the base) the editor.
-class SamplerPlugin : public AudioEffectX {
+// sound engine and (through the base) the editor. MIDI controllers arrive
+// through the engine as parameter writes (ParameterWriter).
+class SamplerPlugin : public AudioEffectX, public ParameterWriter {
 public:
     explicit SamplerPlugin(audioMasterCallback host);
     ~SamplerPlugin() override;

@@ -13,7 +13,10 @@ SharedLibrary::~SharedLibrary() {
 bool SharedLibrary::open(const std::string& path) {
     close();
     error_.clear();
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Kept mapped after close, as most hosts keep plug-ins: the X11 and cairo
+    // libraries a plug-in pulls in keep per-thread state that unloading them
+    // would orphan.
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (handle_ == nullptr) {
         const char* why = dlerror();
         error_ = why ? why : "cannot load " + path;

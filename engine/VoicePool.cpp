@@ -1,0 +1,322 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 the ORVIK developers
+//
+// The engine's MIDI intake and voice pool: note events in, voices chosen by
+// the pad's poly, mono, choke-group and single-voice rules (stealing when
+// none is free), note-off and all-notes-off, retirement of finished voices
+// and the editor's pad auditions.
+
+#include "engine/EditorLink.h"
+#include "engine/SoundEngine.h"
+#include "files/SampleSlot.h"
+#include "params/Kit.h"
+#include "params/ParamConstants.h"
+#include "platform/os/OsServices.h"
+#include "platform/vst/VstTypes.h"
+
+namespace orvik {
+
+int SoundEngine::processEvents(const VstEvents* events) {
+    if (events == nullptr) {
+        return 1;
+    }
+    // The host allocates the pointers after the header; index them through a
+    // pointer, not the two-element array the record declares.
+    VstEvent* const* list = events->events;
+    for (VstInt32 i = 0; i < events->numEvents; ++i) {
+        const VstEvent* e = list[i];
+        if (e == nullptr || e->type != kVstMidiType) {
+            continue;
+        }
+        const auto* midi = reinterpret_cast<const VstMidiEvent*>(e);
+        const int status = static_cast<unsigned char>(midi->midiData[0]);
+        const int data1 = static_cast<unsigned char>(midi->midiData[1]) & MIDI_DATA_MASK;
+        const int data2 = static_cast<unsigned char>(midi->midiData[2]) & MIDI_DATA_MASK;
+        const int kind = status & MIDI_STATUS_KIND_MASK;
+
+        if (kind == MIDI_NOTE_ON || kind == MIDI_NOTE_OFF) {
+            const bool noteOn = kind == MIDI_NOTE_ON && data2 != 0;
+            queueEvent(noteOn ? EVENT_NOTE_ON : EVENT_NOTE_OFF, data1, data2, midi->deltaFrames);
+            if (editor != nullptr && data1 >= FIRST_PAD_NOTE &&
+                data1 < FIRST_PAD_NOTE + ENGINE_PAD_COUNT && editor->isOpen()) {
+                editor->setPadLight(data1, noteOn);
+            }
+        } else if (kind == MIDI_CONTROL_CHANGE) {
+            const float x = static_cast<float>(data2) * MIDI_CONTROL_SCALE;
+            if (data1 == CC_MASTER_VOLUME) {
+                if (parameterWriter != nullptr) {
+                    parameterWriter->setParameter(PARAM_MASTER_VOL, x);
+                }
+            } else if (data1 >= CC_FIRST_PAD_PARAMETER && data1 <= CC_LAST_PAD_PARAMETER) {
+                // The channel chooses the pad, the controller one of its parameters.
+                const int index =
+                    PARAMS_PER_PAD * (status & MIDI_CHANNEL_MASK) + data1 - CC_FIRST_PAD_PARAMETER;
+                if (parameterWriter != nullptr) {
+                    parameterWriter->setParameter(index, x);
+                }
+            } else if (data1 == CC_ALL_NOTES_OFF) {
+                // Acts at once, not at its frame. The lists are shared with
+                // auditions and program changes on other threads, which hold
+                // the busy flag while they rewrite them.
+                if (kit != nullptr) {
+                    kit->lockSpinning();
+                    releaseAllNotes();
+                    kit->unlock();
+                } else {
+                    releaseAllNotes();
+                }
+            }
+        }
+    }
+    return 1;
+}
+
+bool SoundEngine::padHasSample(int pad) const {
+    return pad >= 0 && pad < ENGINE_PAD_COUNT && sampleSlots && sampleSlots[pad].frames != nullptr;
+}
+
+bool SoundEngine::handleEvent(const NoteEvent& event) {
+    const int pad = event.note - FIRST_PAD_NOTE;
+    if (!padHasSample(pad)) {
+        return true;
+    }
+    if (event.type == EVENT_NOTE_ON) {
+        const int v = allocateVoice(event.note, pad);
+        if (v >= 0) {
+            startVoice(v, event.velocity, pad);
+        }
+    } else if (event.type == EVENT_NOTE_OFF) {
+        releaseNote(event.note);
+    }
+    return true;
+}
+
+int SoundEngine::allocateVoice(int note, int pad) {
+    return padPoly[pad] != 0 ? allocatePolyVoice(note, pad) : allocateMonoVoice(note, pad);
+}
+
+void SoundEngine::startVoice(int voice, int velocity, int pad) {
+    Voice& v = voices[voice];
+    v.programIndex = programIndex;
+    v.params = params;
+    v.noteOn(velocity, pad);
+}
+
+void SoundEngine::dropChokeClaims(int voice) {
+    for (int& claimed : chokeGroupVoice) {
+        if (claimed == voice) {
+            claimed = -1;
+        }
+    }
+}
+
+void SoundEngine::stopBeforeReuse(VoiceNode& node) {
+    // Whatever the voice did before, no choke group may still count it as
+    // its own: a stale claim would later take it from another pad's list, or
+    // out of the free list, and break the lists.
+    dropChokeClaims(node.voice);
+    if (node.note == -1) {
+        return; // released already: its sound is left as it is
+    }
+    Voice& v = voices[node.voice];
+    if (v.noteOffMode == NOTE_OFF_RELEASE) {
+        // The new note then starts from silence; an Ignore voice carries on
+        // from its current level instead.
+        v.ampEnv.startRelease();
+    }
+    noteLists[node.note].remove(&node);
+    node.note = -1;
+}
+
+void SoundEngine::bindVoice(VoiceNode& node, int note, int pad) {
+    padLists[pad].append(&node);
+    noteLists[note].append(&node);
+    node.pad = pad;
+    node.note = note;
+}
+
+int SoundEngine::stealVoice(int note, int pad) {
+    for (int p = ENGINE_PAD_COUNT - 1; p >= 0; --p) {
+        VoiceNode* node = padLists[p].head;
+        if (node == nullptr) {
+            continue;
+        }
+        stopBeforeReuse(*node);
+        padLists[p].remove(node);
+        bindVoice(*node, note, pad);
+        return node->voice;
+    }
+    return -1;
+}
+
+int SoundEngine::allocatePolyVoice(int note, int pad) {
+    if (VoiceNode* node = freeList.head) {
+        freeList.remove(node);
+        bindVoice(*node, note, pad);
+        return node->voice;
+    }
+    if (VoiceNode* node = padLists[pad].head) {
+        // The pad's own oldest voice makes room for its newest note.
+        stopBeforeReuse(*node);
+        padLists[pad].remove(node);
+        bindVoice(*node, note, pad);
+        return node->voice;
+    }
+    return stealVoice(note, pad);
+}
+
+int SoundEngine::allocateMonoVoice(int note, int pad) {
+    if (voiceLimit == 1) {
+        // One voice for everything, whatever it is doing.
+        VoiceNode& node = voiceNodes[0];
+        stopBeforeReuse(node);
+        if (node.pad != -1) {
+            padLists[node.pad].remove(&node);
+        } else {
+            freeList.remove(&node);
+        }
+        bindVoice(node, note, pad);
+        return 0;
+    }
+
+    const int group = padChokeGroup[pad];
+    if (group < 0 || group >= CHOKE_GROUP_COUNT) {
+        if (VoiceNode* node = padLists[pad].head) {
+            // A mono pad retriggers its own voice even when others are free.
+            stopBeforeReuse(*node);
+            padLists[pad].remove(node);
+            bindVoice(*node, note, pad);
+            return node->voice;
+        }
+        if (VoiceNode* node = freeList.head) {
+            freeList.remove(node);
+            dropChokeClaims(node->voice);
+            bindVoice(*node, note, pad);
+            return node->voice;
+        }
+        return stealVoice(note, pad);
+    }
+
+    const int claimed = chokeGroupVoice[group];
+    if (claimed >= 0 && claimed < VOICE_COUNT) {
+        // The group's sounding voice moves to this pad at once, with no fade.
+        VoiceNode& node = voiceNodes[claimed];
+        stopBeforeReuse(node);
+        if (node.pad != -1) {
+            padLists[node.pad].remove(&node);
+        } else {
+            freeList.remove(&node);
+        }
+        bindVoice(node, note, pad);
+        chokeGroupVoice[group] = claimed;
+        return claimed;
+    }
+    int v = -1;
+    if (VoiceNode* node = freeList.head) {
+        freeList.remove(node);
+        bindVoice(*node, note, pad);
+        v = node->voice;
+    } else {
+        v = stealVoice(note, pad);
+    }
+    chokeGroupVoice[group] = v;
+    return v;
+}
+
+void SoundEngine::releaseNote(int note) {
+    if (note < 0 || note >= MIDI_NOTE_COUNT) {
+        return;
+    }
+    VoiceNode* node = noteLists[note].head;
+    if (node == nullptr) {
+        return;
+    }
+    noteLists[note].remove(node);
+    node->note = -1;
+    Voice& v = voices[node->voice];
+    if (v.noteOffMode == NOTE_OFF_RELEASE && v.ampEnv.stage < ENV_RELEASE) {
+        v.ampEnv.startRelease();
+    }
+}
+
+void SoundEngine::releaseAllNotes() {
+    for (VoiceList& list : padLists) {
+        for (VoiceNode* node = list.head; node != nullptr; node = node->next[list.link]) {
+            if (node->note == -1) {
+                continue;
+            }
+            Voice& v = voices[node->voice];
+            if (v.noteOffMode == NOTE_OFF_RELEASE && v.ampEnv.stage < ENV_RELEASE) {
+                v.ampEnv.startRelease();
+            }
+            noteLists[node->note].remove(node);
+            node->note = -1;
+        }
+    }
+}
+
+void SoundEngine::retireVoice(int voice) {
+    if (voice < 0 || voice >= VOICE_COUNT) {
+        return;
+    }
+    VoiceNode& node = voiceNodes[voice];
+    Voice& v = voices[voice];
+    // A voice dropped by a pool reset is in no pad list; it only goes quiet.
+    if (node.pad != -1) {
+        padLists[node.pad].remove(&node);
+        if (node.note != -1) {
+            noteLists[node.note].remove(&node);
+            node.note = -1;
+        }
+        freeList.append(&node);
+        dropChokeClaims(voice);
+        node.pad = -1;
+    }
+    v.active = 0;
+    v.ampEnv.startRelease();
+    v.filterEnv.startRelease();
+    v.pitchEnv.startRelease();
+}
+
+void SoundEngine::lockWithSleep() {
+    while (!kit->tryLock()) {
+        sleepMilliseconds(1);
+    }
+}
+
+void SoundEngine::auditionPad(int pad) {
+    if (kit == nullptr) {
+        return;
+    }
+    lockWithSleep();
+    if (padHasSample(pad)) {
+        const int v = allocateVoice(FIRST_PAD_NOTE + pad, pad);
+        if (v >= 0) {
+            startVoice(v, AUDITION_VELOCITY, pad);
+        }
+    }
+    kit->unlock();
+}
+
+void SoundEngine::releasePad(int pad) {
+    if (kit == nullptr) {
+        return;
+    }
+    lockWithSleep();
+    if (padHasSample(pad)) {
+        releaseNote(FIRST_PAD_NOTE + pad);
+    }
+    kit->unlock();
+}
+
+void SoundEngine::installPadSample(int pad, SampleSlot& source) {
+    if (pad < 0 || pad >= ENGINE_PAD_COUNT || !sampleSlots) {
+        return;
+    }
+    SampleSlot& slot = sampleSlots[pad];
+    slot.takeFrom(source);
+    padSampleFormat[pad] = &slot;
+    padSampleData[pad] = slot.frames;
+}
+
+} // namespace orvik

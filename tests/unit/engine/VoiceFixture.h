@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 the ORVIK developers
+#pragma once
+
+// A playing engine for the voice, pool and render tests: the kit with its
+// default parameters, samples put straight into pad slots, parameter writes
+// as the host makes them, MIDI through the intake, and blocks rendered as
+// the audio callback renders them (busy flag, parameter pass, frames).
+
+#include "engine/SoundEngine.h"
+#include "files/SampleSlot.h"
+#include "params/Kit.h"
+#include "params/ParameterTemplates.h"
+#include "platform/vst/VstTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <vector>
+
+namespace orvik::test {
+
+using Frame = std::array<double, FRAME_CHANNELS>;
+
+struct Midi {
+    int status;
+    int data1;
+    int data2;
+    int deltaFrames = 0;
+};
+
+// The loudness curve, computed here from its definition.
+inline double expectedGain(int i) {
+    if (i == 0) {
+        return 0.0;
+    }
+    const double shape = std::pow(101.0, (4096 - i) / 4096.0);
+    return static_cast<float>(std::pow(10.0, (1.0 - shape) * 0.05));
+}
+
+// Normalised values of a few settings.
+constexpr float POLY = 1.0f;
+constexpr float NOTE_OFF_MODE = 1.0f;
+inline float chokeGroupValue(int group) {
+    return (group + 1) / 5.0f;
+} // group 0..4
+inline float maxVoicesValue(int n) {
+    return (n - 1) / 63.0f;
+}
+
+class EngineRig {
+public:
+    explicit EngineRig(int rate = 44100)
+        : kit(PROGRAM_COUNT, PARAM_COUNT, "ORVIK Kit", templates.table()),
+          engine(std::make_unique<SoundEngine>(&kit)) {
+        EXPECT_EQ(engine->init(rate), RESULT_OK);
+        EXPECT_EQ(engine->setSampleRate(rate), RESULT_OK);
+        engine->selectProgram(0);
+        engine->applyParameterChanges(true);
+    }
+
+    void set(int index, float value) {
+        ParameterDescriptor* d = kit.getProgramParams(0)[index];
+        d->setValue(value);
+        d->changed = 1;
+    }
+    void setPad(int pad, int kind, float value) { set(PARAMS_PER_PAD * pad + kind, value); }
+
+    // Puts a 16-bit mono sample into pad p.
+    void load(int pad, const std::vector<std::int16_t>& frames, std::uint32_t rate = 44100) {
+        SampleSlot slot;
+        slot.rate = rate;
+        slot.bitsPerSample = 16;
+        slot.channels = 1;
+        slot.frameCount = static_cast<std::int32_t>(frames.size());
+        EXPECT_TRUE(slot.allocateFrames(frames.size() * sizeof(std::int16_t)));
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            slot.frames[i] = frames[i];
+        }
+        engine->installPadSample(pad, slot);
+        engine->resetVoicePool();
+    }
+
+    void note(int note, int velocity = 100, int delta = 0) {
+        engine->queueEvent(EVENT_NOTE_ON, note, velocity, delta);
+    }
+    void noteOff(int note, int delta = 0) { engine->queueEvent(EVENT_NOTE_OFF, note, 0, delta); }
+
+    void midi(const std::vector<Midi>& messages) {
+        std::vector<VstMidiEvent> events(messages.size());
+        std::vector<unsigned char> block(offsetof(VstEvents, events) +
+                                         (messages.size() + 2) * sizeof(VstEvent*));
+        auto* list = reinterpret_cast<VstEvents*>(block.data());
+        list->numEvents = static_cast<VstInt32>(messages.size());
+        list->reserved = 0;
+        VstEvent** pointers = list->events;
+        for (std::size_t i = 0; i < messages.size(); ++i) {
+            VstMidiEvent& e = events[i];
+            e = VstMidiEvent{};
+            e.type = kVstMidiType;
+            e.byteSize = kVstMidiEventByteSize;
+            e.deltaFrames = messages[i].deltaFrames;
+            e.midiData[0] = static_cast<char>(messages[i].status);
+            e.midiData[1] = static_cast<char>(messages[i].data1);
+            e.midiData[2] = static_cast<char>(messages[i].data2);
+            pointers[i] = reinterpret_cast<VstEvent*>(&e);
+        }
+        EXPECT_EQ(engine->processEvents(list), 1);
+    }
+
+    // One audio block as the callback renders it.
+    std::vector<Frame> block(int frames) {
+        std::vector<Frame> out(static_cast<std::size_t>(frames));
+        kit.lockSpinning();
+        engine->applyParameterChanges(false);
+        for (int i = 0; i < frames; ++i) {
+            out[static_cast<std::size_t>(i)].fill(0.0);
+            engine->renderFrame(i, out[static_cast<std::size_t>(i)].data());
+        }
+        kit.unlock();
+        return out;
+    }
+
+    // Indices of the voices in pad p's list, oldest first.
+    std::vector<int> padVoices(int pad) const { return voicesOf(engine->padLists[pad]); }
+    std::vector<int> noteVoices(int note) const { return voicesOf(engine->noteLists[note]); }
+    Voice& voice(int v) { return engine->voices[v]; }
+
+    static std::vector<int> voicesOf(const VoiceList& list) {
+        std::vector<int> v;
+        for (const VoiceNode* n = list.head; n != nullptr; n = n->next[list.link]) {
+            v.push_back(n->voice);
+        }
+        return v;
+    }
+
+    ParameterTemplates templates;
+    Kit kit;
+    std::unique_ptr<SoundEngine> engine;
+};
+
+// The pool's invariants: the links of every list agree, every voice below
+// the limit is in the free list or in exactly one pad list, a voice is in at
+// most one note list and only while in a pad list, the nodes name the lists
+// that hold them, and a choke group only claims a voice of its own pads.
+inline ::testing::AssertionResult poolIsConsistent(const SoundEngine& e) {
+    std::ostringstream why;
+    int seen[VOICE_COUNT] = {};
+    int noteSeen[VOICE_COUNT] = {};
+    auto walk = [&](const VoiceList& list, const char* name, int id, int expectPad,
+                    int expectNote) {
+        const VoiceNode* prev = nullptr;
+        int steps = 0;
+        for (const VoiceNode* n = list.head; n != nullptr; n = n->next[list.link]) {
+            if (++steps > VOICE_COUNT) {
+                why << name << " " << id << " loops; ";
+                return;
+            }
+            if (n->prev[list.link] != prev) {
+                why << name << " " << id << " back link wrong at voice " << n->voice << "; ";
+            }
+            if (expectNote < 0) {
+                ++seen[n->voice];
+                if (n->pad != expectPad) {
+                    why << "voice " << n->voice << " in " << name << " " << id << " names pad "
+                        << n->pad << "; ";
+                }
+            } else {
+                ++noteSeen[n->voice];
+                if (n->note != expectNote) {
+                    why << "voice " << n->voice << " in note list " << id << " names note "
+                        << n->note << "; ";
+                }
+            }
+            prev = n;
+        }
+        if (list.tail != prev) {
+            why << name << " " << id << " tail wrong; ";
+        }
+    };
+    walk(e.freeList, "free list", 0, -1, -1);
+    for (int p = 0; p < ENGINE_PAD_COUNT; ++p) {
+        walk(e.padLists[p], "pad list", p, p, -1);
+    }
+    for (int n = 0; n < MIDI_NOTE_COUNT; ++n) {
+        walk(e.noteLists[n], "note list", n, -1, n);
+    }
+    for (int v = 0; v < VOICE_COUNT; ++v) {
+        const VoiceNode& node = e.voiceNodes[v];
+        const int expected = v < e.voiceLimit ? 1 : 0;
+        if (seen[v] != expected) {
+            why << "voice " << v << " is in " << seen[v] << " pool lists; ";
+        }
+        if (noteSeen[v] != (node.note != -1 ? 1 : 0)) {
+            why << "voice " << v << " note " << node.note << " but in " << noteSeen[v]
+                << " note lists; ";
+        }
+        if (node.note != -1 && node.pad == -1) {
+            why << "voice " << v << " held by a note without a pad; ";
+        }
+    }
+    for (int g = 0; g < CHOKE_GROUP_COUNT; ++g) {
+        const int v = e.chokeGroupVoice[g];
+        if (v == -1) {
+            continue;
+        }
+        const int pad = e.voiceNodes[v].pad;
+        if (pad == -1 || e.padChokeGroup[pad] != g) {
+            why << "choke group " << g << " claims voice " << v << " of pad " << pad << "; ";
+        }
+    }
+    const std::string text = why.str();
+    if (text.empty()) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << text;
+}
+
+} // namespace orvik::test
