@@ -167,5 +167,58 @@ TEST_F(KitChunkTest, TruncatedOrCorruptChunksAreRefusedAndChangeNothing) {
     }
 }
 
+// Energy of one output over the last block.
+double energy(PluginHost& host, int channel, int frames) {
+    double sum = 0.0;
+    for (int i = 0; i < frames; ++i) {
+        const double v = host.output(channel)[static_cast<std::size_t>(i)];
+        sum += v * v;
+    }
+    return sum;
+}
+
+TEST_F(KitChunkTest, PadsOfAKitSetAsAChunkPlayFromMidi) {
+    // The defaults, as a fresh plug-in writes them, with pad 11 routed to mono output 1.
+    const Bytes fresh = chunk();
+    std::vector<float> v(420);
+    std::memcpy(v.data(), fresh.data() + 8, 420 * 4);
+    v[26 * 11 + 0] = 0.25f;
+    const Bytes image = kitImage(v, pads());
+    ASSERT_EQ(host.setChunk(image.data(), static_cast<VstIntPtr>(image.size())), 0);
+
+    constexpr int frames = 256;
+    host.prepareBuffers(frames);
+    struct Case {
+        int note;
+        int loudOutput; // -1: silence everywhere
+    };
+    // Pads 0 and 4 to the stereo mix, pad 11 to mono output 1, pad 7 has a name but no sample.
+    const Case cases[] = {{36, 0}, {40, 0}, {47, 2}, {43, -1}, {50, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        host.processEvents({{0x90, static_cast<std::uint8_t>(c.note), 127, 0}});
+        host.processReplacing(frames);
+        for (int ch = 0; ch < 6; ++ch) {
+            const bool loud = c.loudOutput == 0 ? ch < 2 : ch == c.loudOutput;
+            if (loud) {
+                EXPECT_GT(energy(host, ch, frames), 0.1) << "output " << ch;
+            } else {
+                EXPECT_EQ(energy(host, ch, frames), 0.0) << "output " << ch;
+            }
+        }
+        host.processEvents({{0x80, static_cast<std::uint8_t>(c.note), 0, 0}});
+        // Let the note end before the next one.
+        for (int i = 0; i < 40; ++i) {
+            host.processReplacing(frames);
+        }
+    }
+
+    // An empty kit taken as the chunk leaves nothing to play.
+    ASSERT_EQ(host.setChunk(fresh.data(), static_cast<VstIntPtr>(fresh.size())), 0);
+    host.processEvents({{0x90, 36, 127, 0}});
+    host.processReplacing(frames);
+    EXPECT_EQ(energy(host, 0, frames), 0.0);
+}
+
 } // namespace
 } // namespace orvik

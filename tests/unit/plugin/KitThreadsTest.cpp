@@ -2,7 +2,8 @@
 // Copyright (c) 2026 the ORVIK developers
 
 // The plug-in under concurrent use, as hosts call it: audio blocks on one thread while others
-// write parameters, ask for display texts, switch programs and take and restore the chunk.
+// write parameters, ask for display texts, switch programs, audition pads and take and restore
+// the chunk.
 // Under ThreadSanitizer (the linux-tsan preset) any unguarded access shows as a race report;
 // in every build the calls must finish and leave a kit that round-trips through the chunk.
 
@@ -67,7 +68,25 @@ TEST(KitThreads, HostCallsFromManyThreadsFinishAndLeaveAWholeKit) {
         for (int k = 0; k < 6; ++k) {
             outputs[k] = &buffers[static_cast<std::size_t>(k) * 64];
         }
-        while (!stop.load()) {
+        // Notes for the pads with samples, as the host delivers them before each block.
+        VstMidiEvent notes[2] = {};
+        for (VstMidiEvent& n : notes) {
+            n.type = kVstMidiType;
+            n.byteSize = sizeof n;
+        }
+        VstEvents events{};
+        events.numEvents = 2;
+        events.events[0] = reinterpret_cast<VstEvent*>(&notes[0]);
+        events.events[1] = reinterpret_cast<VstEvent*>(&notes[1]);
+        for (int block = 0; !stop.load(); ++block) {
+            const bool on = block % 4 == 0;
+            for (int n = 0; n < 2; ++n) {
+                notes[n].deltaFrames = 10 * n;
+                notes[n].midiData[0] = static_cast<char>(on ? 0x90 : 0x80);
+                notes[n].midiData[1] = static_cast<char>(36 + 9 * n);
+                notes[n].midiData[2] = 100;
+            }
+            plugin->processEvents(&events);
             plugin->processReplacing(nullptr, outputs, 64);
             plugin->process(nullptr, outputs, 64);
             // A host's audio thread waits for its next block.
@@ -87,6 +106,12 @@ TEST(KitThreads, HostCallsFromManyThreadsFinishAndLeaveAWholeKit) {
             plugin->setProgram(0);
         }
     });
+    std::thread auditions([&] {
+        for (int i = 0; i < rounds / 4; ++i) {
+            plugin->getEngine()->auditionPad(i % 2 == 0 ? 0 : 9);
+            plugin->getEngine()->releasePad(i % 2 == 0 ? 0 : 9);
+        }
+    });
     std::thread chunks([&] {
         for (int i = 0; i < rounds / 4; ++i) {
             std::vector<std::uint8_t> image = (i % 2 == 0) ? withSamples : takeChunk(*plugin);
@@ -100,6 +125,7 @@ TEST(KitThreads, HostCallsFromManyThreadsFinishAndLeaveAWholeKit) {
     });
     parameters.join();
     programs.join();
+    auditions.join();
     chunks.join();
     stop = true;
     audio.join();
