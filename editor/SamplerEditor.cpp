@@ -24,42 +24,23 @@ char* SamplerEditor::padName(int pad) {
     return padNames[pad];
 }
 
-void SamplerEditor::showPadName(int pad, const char* text) {
-    // The name displays exist only while the window is open; the text itself lives in
-    // padNames and is shown when the window opens.
-    if (!isOpen() || pad < 0 || pad >= PAD_COUNT || text == nullptr) {
-        return;
-    }
-}
-
 void SamplerEditor::setSelectedPad(int pad) {
     if (pad >= 0 && pad < PAD_COUNT) {
         selectedPadIndex = pad;
     }
 }
 
-void SamplerEditor::refreshSelectedPad(int) {
-    if (!isOpen()) {
-        return;
-    }
-}
+// The window's name displays, controls and pad lights follow these while it is open; with no
+// window there is nothing to show, and padNames and selectedPad already hold the state that
+// an opening window reads.
+void SamplerEditor::showPadName(int, const char*) {}
 
-void SamplerEditor::refreshPadStrips() {
-    if (!isOpen()) {
-        return;
-    }
-}
+void SamplerEditor::refreshSelectedPad(int) {}
 
-void SamplerEditor::refreshGlobals() {
-    if (!isOpen()) {
-        return;
-    }
-}
+void SamplerEditor::refreshPadStrips() {}
 
-void SamplerEditor::setPadLight(int, bool) {
-    if (!isOpen()) {
-        return;
-    }
-}
+void SamplerEditor::refreshGlobals() {}
+
+void SamplerEditor::setPadLight(int, bool) {}
 
 } // namespace orvik
