@@ -612,7 +612,7 @@ void SamplerEditor::valueChanged(CDrawContext* context, CControl* control) {
         if (v == 1.0f && editorBusy.load() == 0) {
             editorBusy.store(1);
             if (engine != nullptr)
-                (void)0; /*STUB engine->loadPadSample(p, padNames[p]);*/
+                engine->loadPadSample(p, padNames[p]);
             editorBusy.store(0);
             if (nameDisplays[p] != nullptr)
                 nameDisplays[p]->setText(padNames[p]);
@@ -625,7 +625,7 @@ void SamplerEditor::valueChanged(CDrawContext* context, CControl* control) {
         control->update(context);
         if (v == 1.0f) {
             if (engine != nullptr)
-                (void)0; /*STUB engine->clearPadSample(p);*/
+                engine->clearPadSample(p);
             std::memcpy(padNames[p], CLEARED_NAME, sizeof CLEARED_NAME);
             if (nameDisplays[p] != nullptr)
                 nameDisplays[p]->setText(padNames[p]);
@@ -637,9 +637,9 @@ void SamplerEditor::valueChanged(CDrawContext* context, CControl* control) {
         editorBusy.store(1);
         if (engine != nullptr) {
             if (t == TAG_KIT_LOAD)
-                (void)0; /*STUB engine->loadKitDialog();*/
+                engine->loadKitDialog();
             else
-                (void)0; /*STUB engine->saveKitDialog();*/
+                engine->saveKitDialog();
         }
         editorBusy.store(0);
     }

@@ -113,6 +113,34 @@ public:
     // sound parameters to the other fifteen pads and marks them changed.
     void propagateGlobalEdit(bool force);
 
+    // ---- Pad samples and the kit image (files/) ----
+
+    // Asks for a WAV or AIFF file with the open dialog and loads it into the pad: nameOut
+    // (PAD_NAME_SIZE bytes, the pad's name text) receives the sample's name or the failure's
+    // word. A cancelled dialog changes nothing.
+    void loadPadSample(int pad, char* nameOut);
+    // The load without the dialog: reads and checks the file before taking the busy flag,
+    // then swaps the result into the pad under it. The pad ends empty after any failure.
+    void loadPadSampleFromPath(int pad, const char* path, char* nameOut);
+    // Empties the pad.
+    void clearPadSample(int pad);
+
+    // Builds the kit image (values, samples, names); it stays owned by the engine until the
+    // next serializeKit or deserializeKit. Null (size 0) when it cannot be built.
+    std::uint8_t* serializeKit(std::int32_t* size);
+    // Applies a kit image after checking all of it; 0, or 70 with nothing changed. The data
+    // is copied; the caller keeps its buffer.
+    int deserializeKit(const void* data, std::int32_t size);
+    // The editor's kit save and open buttons: the dialog, then the file.
+    void saveKitDialog();
+    void loadKitDialog();
+    // Writes the kit to an .ovk file; true when every byte was written. A name without the
+    // kit extension writes nothing; a file that cannot be created shows "File Error".
+    bool saveKitFile(const char* path);
+    // Opens an .ovk file: 0 applied (kitPath becomes its folder), 70 rejected (every pad is
+    // then empty), 24 the file was not taken (the kit is unchanged).
+    int loadKitFile(const char* path);
+
     // The shared coefficient table of a filter type (0 low-pass, 1 high-pass)
     // for the engine's current rate: built on first use at a rate, reused by
     // every later voice, rebuilt after a rate change. Null for another type,

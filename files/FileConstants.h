@@ -44,4 +44,66 @@ constexpr int AIFF_MAX_CHANNELS = 2;
 constexpr int AIFF_RATE_BYTES = 10;
 constexpr int AIFF_RATE_UNSHIFTED_EXPONENT = 30;
 
+// ---- Pad sample loading ----
+
+// Name texts a failed sample load leaves on the pad.
+inline constexpr char BAD_FILE_TEXT[] = "Bad File!";
+inline constexpr char NOT_MONO_TEXT[] = "Not Mono!";
+inline constexpr char NOT_16BIT_TEXT[] = "Not 16bit!";
+
+// Pads accept only 16-bit mono sample data.
+constexpr int PAD_SAMPLE_BITS = 16;
+constexpr int PAD_SAMPLE_CHANNELS = 1;
+constexpr int PAD_SAMPLE_BYTES = PAD_SAMPLE_BITS / 8;
+
+// Extensions are the first three characters after the last dot, compared case-sensitively.
+constexpr int EXTENSION_LENGTH = 3;
+// The title of a loaded sample loses this many trailing characters to become its name.
+constexpr int NAME_SUFFIX_LENGTH = 4;
+
+// The highest rate the 16-bit rate fields hold; faster samples are halved until they fit.
+constexpr std::uint32_t MAX_STORED_RATE = 65535;
+
+// restoreSlot: 0 filled, 27 not filled. A record holds a 21-byte header, then data.
+constexpr int RESTORE_OK = 0;
+constexpr int RESTORE_REJECTED = 27;
+constexpr std::int64_t SLOT_HEADER_SIZE = 21;
+constexpr std::int64_t SLOT_MIN_RECORD = SLOT_HEADER_SIZE + 3;
+
+// ---- The kit image (kit file and host chunk) ----
+
+inline constexpr char KIT_MAGIC[] = "ORVIK_01";
+constexpr std::int64_t KIT_MAGIC_SIZE = 8;
+constexpr int KIT_PARAMETER_COUNT = 420;
+constexpr int KIT_PAD_COUNT = 16;
+constexpr std::int64_t KIT_VALUES_OFFSET = KIT_MAGIC_SIZE;                             // 8
+constexpr std::int64_t KIT_SIZES_OFFSET = KIT_VALUES_OFFSET + 4 * KIT_PARAMETER_COUNT; // 1688
+constexpr std::int64_t KIT_RECORDS_OFFSET = KIT_SIZES_OFFSET + 4 * KIT_PAD_COUNT;      // 1752
+// A pad record: the 256-byte name field, the 21-byte format header, then the data.
+constexpr std::int64_t KIT_NAME_FIELD_SIZE = 256;
+constexpr std::int64_t KIT_RECORD_HEADER_SIZE = KIT_NAME_FIELD_SIZE + SLOT_HEADER_SIZE; // 277
+// The image of a kit without samples.
+constexpr std::int64_t KIT_EMPTY_IMAGE_SIZE =
+    KIT_RECORDS_OFFSET + KIT_PAD_COUNT * KIT_RECORD_HEADER_SIZE + KIT_MAGIC_SIZE; // 6192
+
+// deserializeKit: 0 applied, 70 rejected.
+constexpr int KIT_APPLIED = 0;
+constexpr int KIT_REJECTED = 70;
+// loadKitFile: the file was not taken (wrong extension, cannot be opened, buffered or read,
+// or empty); the kit in memory is unchanged.
+constexpr int KIT_FILE_IGNORED = 24;
+
+// Kit files.
+inline constexpr char KIT_EXTENSION[] = "ovk";
+constexpr std::size_t KIT_STREAM_BUFFER_SIZE = 32768;
+inline constexpr char FILE_ERROR_CAPTION[] = "File Error";
+inline constexpr char KIT_NOT_SAVED_TEXT[] = "ERROR: File could not be saved.";
+
+// The open and save dialogs.
+inline constexpr char SAMPLE_DIALOG_TITLE[] = "Choose a Sample";
+inline constexpr char SAMPLE_DEFAULT_EXTENSION[] = "WAV";
+inline constexpr char KIT_DIALOG_TITLE[] = "Choose an ORVIK Kit";
+inline constexpr char KIT_DEFAULT_EXTENSION[] = "ovk";
+constexpr int DIALOG_TEXT_SIZE = 1024; // full path and file title buffers
+
 } // namespace orvik

@@ -61,12 +61,12 @@ SamplerPlugin::SamplerPlugin(audioMasterCallback host)
         setProgram(curProgram);
     }
 
-    // The editor registers itself as this effect's editor (which sets the
-    // HasEditor flag); the engine reaches it for pad names, lights and refreshes.
+    // The editor installs itself (setEditor raises the HasEditor flag); the engine reaches
+    // the pad names and the window through it.
     samplerEditor = new (std::nothrow) SamplerEditor(this, engine.get());
     if (samplerEditor == nullptr) {
         outOfMemory = true;
-    } else {
+    } else if (engine) {
         engine->editor = samplerEditor;
     }
 }
@@ -173,7 +173,11 @@ void SamplerPlugin::setProgram(VstInt32 program) {
     }
     lockWithSleep();
     SoundEngine* e = usableEngine();
-    curProgram = program;
+    // Written only on a real switch: parameter writes and display requests look the
+    // program up before they wait for the flag.
+    if (curProgram != program) {
+        curProgram = program;
+    }
     if (e != nullptr) {
         e->releaseAllNotes();
         e->selectProgram(program);
@@ -241,17 +245,23 @@ void SamplerPlugin::getParameterName(int index, char* text) {
 }
 
 VstInt32 SamplerPlugin::getChunk(void** data, bool) {
-    // Engine hook: serializeKit builds the image; store its address in *data
-    // and answer its size. The image stays the engine's.
-    if (data != nullptr) {
-        *data = nullptr;
+    // The image stays the engine's until the next chunk call; the host copies it.
+    if (data == nullptr) {
+        return 0;
     }
-    return 0;
+    *data = nullptr;
+    SoundEngine* e = usableEngine();
+    if (e == nullptr) {
+        return 0;
+    }
+    std::int32_t size = 0;
+    *data = e->serializeKit(&size);
+    return size;
 }
 
-VstInt32 SamplerPlugin::setChunk(void*, VstInt32, bool) {
-    // Engine hook: answer deserializeKit(data, byteSize).
-    return CHUNK_REJECTED;
+VstInt32 SamplerPlugin::setChunk(void* data, VstInt32 byteSize, bool) {
+    SoundEngine* e = usableEngine();
+    return e != nullptr ? e->deserializeKit(data, byteSize) : CHUNK_REJECTED;
 }
 
 void SamplerPlugin::setSampleRate(float rate) {

@@ -77,7 +77,7 @@ private:
     double frameBuffer[OUTPUT_COUNT] = {};
     std::unique_ptr<SoundEngine> engine;
     std::unique_ptr<Kit> kit;
-    SamplerEditor* samplerEditor = nullptr;
+    SamplerEditor* samplerEditor = nullptr; // owned by the base as its editor
     bool outOfMemory = false;
 };
 

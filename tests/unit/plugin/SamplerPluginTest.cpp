@@ -2,8 +2,8 @@
 // Copyright (c) 2026 the ORVIK developers
 
 // What cannot be seen through the binary's interface: the kit's busy flag
-// around parameter writes and host calls, and the base classes' editor
-// and its editor.
+// around parameter writes and host calls, and the dispatcher reaching the
+// plug-in's own editor.
 
 #include "plugin/SamplerPlugin.h"
 
@@ -99,6 +99,7 @@ TEST_F(SamplerPluginTest, DispatcherReachesTheBuiltInEditor) {
     EXPECT_EQ(plugin->getEngine()->editor, editor);
 
     EXPECT_EQ(plugin->dispatcher(effEditGetRect, 0, 0, nullptr, 0.0f), 0);
+    // The plug-in's own editor answers the panel's rectangle.
     ERect* r = nullptr;
     EXPECT_EQ(plugin->dispatcher(effEditGetRect, 0, 0, &r, 0.0f), 1);
     ASSERT_NE(r, nullptr);

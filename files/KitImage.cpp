@@ -1,0 +1,372 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 the ORVIK developers
+//
+// The kit image: the 420 parameter values, every pad's sample with its format and loop data
+// and every pad's name in one little-endian byte image, used as the host chunk and as the
+// content of .ovk kit files.
+
+#include "engine/EditorLink.h"
+#include "engine/Rounding.h"
+#include "engine/SoundEngine.h"
+#include "files/ExclusiveAccess.h"
+#include "files/FileConstants.h"
+#include "files/PathText.h"
+#include "files/SampleSlot.h"
+#include "files/SlotRestore.h"
+#include "params/ParamConstants.h"
+#include "params/ParameterDescriptor.h"
+#include "platform/os/FileDialogs.h"
+#include "platform/os/OsServices.h"
+
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace orvik {
+
+static_assert(KIT_PAD_COUNT == ENGINE_PAD_COUNT && KIT_PAD_COUNT == PAD_COUNT);
+static_assert(KIT_PARAMETER_COUNT == PARAM_COUNT);
+static_assert(KIT_EMPTY_IMAGE_SIZE == 6192);
+static_assert(KIT_NAME_FIELD_SIZE == PAD_NAME_SIZE);
+
+namespace {
+
+const FileFilter KIT_FILTERS[] = {
+    {"ORVIK Kits", "*.ovk"},
+    {"All Files", "*.*"},
+};
+
+void putLe16(std::uint8_t* p, std::uint32_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void putLe32(std::uint8_t* p, std::uint32_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+    p[2] = static_cast<std::uint8_t>(v >> 16);
+    p[3] = static_cast<std::uint8_t>(v >> 24);
+}
+
+std::uint32_t getLe32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+bool magicAt(const std::uint8_t* image, std::int64_t size, std::int64_t offset) {
+    return offset >= 0 && offset + KIT_MAGIC_SIZE <= size &&
+           std::memcmp(image + offset, KIT_MAGIC, KIT_MAGIC_SIZE) == 0;
+}
+
+// Sample data bytes a pad contributes: its slot's data, nothing for an empty pad.
+std::int64_t padDataBytes(const SampleSlot& slot) {
+    if (slot.frames == nullptr || slot.frameCount <= 0) {
+        return 0;
+    }
+    return std::int64_t{slot.bitsPerSample / 8} * slot.channels * slot.frameCount;
+}
+
+// Whether the image is whole: both magics, no negative size, every record inside the image
+// and the trailing magic right after the last one.
+bool imageIsWhole(const std::uint8_t* image, std::int64_t size) {
+    if (!magicAt(image, size, 0) || size < KIT_EMPTY_IMAGE_SIZE) {
+        return false;
+    }
+    std::int64_t offset = KIT_RECORDS_OFFSET;
+    for (int p = 0; p < KIT_PAD_COUNT; ++p) {
+        const auto d = static_cast<std::int32_t>(getLe32(image + KIT_SIZES_OFFSET + 4 * p));
+        if (d < 0) {
+            return false;
+        }
+        offset += KIT_RECORD_HEADER_SIZE + d;
+        if (offset > size) {
+            return false;
+        }
+    }
+    return magicAt(image, size, offset);
+}
+
+void releaseAllPads(SoundEngine& e) {
+    for (int p = 0; p < ENGINE_PAD_COUNT; ++p) {
+        e.sampleSlots[p].releaseSlot();
+        e.padSampleData[p] = nullptr;
+    }
+}
+
+// Length of a text of at most limit bytes, stopping at its first zero.
+std::size_t boundedLength(const char* text, std::size_t limit) {
+    std::size_t n = 0;
+    while (n < limit && text[n] != '\0') {
+        ++n;
+    }
+    return n;
+}
+
+bool hasKitExtension(const char* path) {
+    char ext[EXTENSION_LENGTH + 1];
+    extensionOf(path, ext);
+    return std::strcmp(ext, KIT_EXTENSION) == 0;
+}
+
+FileDialogRequest kitDialogRequest(const char* folder) {
+    FileDialogRequest request;
+    request.title = KIT_DIALOG_TITLE;
+    request.filters = KIT_FILTERS;
+    request.filterCount = static_cast<int>(sizeof KIT_FILTERS / sizeof KIT_FILTERS[0]);
+    request.initialFolder = folder;
+    request.defaultExtension = KIT_DEFAULT_EXTENSION;
+    return request;
+}
+
+} // namespace
+
+std::uint8_t* SoundEngine::serializeKit(std::int32_t* size) {
+    if (size != nullptr) {
+        *size = 0;
+    }
+    if (!sampleSlots) {
+        return nullptr;
+    }
+    beginExclusiveAccess(*this);
+    kitImage.reset();
+    kitImageSize = 0;
+    if (params == nullptr) {
+        endExclusiveAccess(*this);
+        return nullptr;
+    }
+
+    std::int64_t dataSize[ENGINE_PAD_COUNT];
+    std::int64_t total = KIT_EMPTY_IMAGE_SIZE;
+    for (int p = 0; p < ENGINE_PAD_COUNT; ++p) {
+        dataSize[p] = padDataBytes(sampleSlots[p]);
+        total += dataSize[p];
+    }
+    // A pad's size and the image's size are 32-bit fields.
+    bool fits = total <= std::numeric_limits<std::int32_t>::max();
+    if (fits) {
+        kitImage.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(total)]);
+        fits = kitImage != nullptr;
+    }
+    if (fits) {
+        std::uint8_t* image = kitImage.get();
+        std::memset(image, 0, static_cast<std::size_t>(total));
+        std::memcpy(image, KIT_MAGIC, KIT_MAGIC_SIZE);
+        for (int i = 0; i < KIT_PARAMETER_COUNT; ++i) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &params[i]->value, sizeof bits);
+            putLe32(image + KIT_VALUES_OFFSET + 4 * i, bits);
+        }
+        for (int p = 0; p < ENGINE_PAD_COUNT; ++p) {
+            putLe32(image + KIT_SIZES_OFFSET + 4 * p, static_cast<std::uint32_t>(dataSize[p]));
+        }
+        std::uint8_t* record = image + KIT_RECORDS_OFFSET;
+        for (int p = 0; p < ENGINE_PAD_COUNT; ++p) {
+            if (editor != nullptr) {
+                if (const char* name = editor->padName(p)) {
+                    const std::size_t n = boundedLength(name, KIT_NAME_FIELD_SIZE - 1);
+                    std::memcpy(record, name, n);
+                }
+            }
+            const SampleSlot& slot = sampleSlots[p];
+            std::uint8_t* header = record + KIT_NAME_FIELD_SIZE;
+            if (slot.frames != nullptr) {
+                putLe16(header, slot.rate);
+                header[2] = slot.bitsPerSample;
+                header[3] = slot.channels;
+                putLe32(header + 4, static_cast<std::uint32_t>(slot.frameCount));
+                header[8] = slot.rootNote;
+                putLe32(header + 9, static_cast<std::uint32_t>(slot.loopStart));
+                putLe32(header + 13, static_cast<std::uint32_t>(slot.loopEnd));
+                putLe32(header + 17, static_cast<std::uint32_t>(slot.loopMode));
+                std::memcpy(record + KIT_RECORD_HEADER_SIZE, slot.frames,
+                            static_cast<std::size_t>(dataSize[p]));
+            }
+            record += KIT_RECORD_HEADER_SIZE + dataSize[p];
+        }
+        std::memcpy(record, KIT_MAGIC, KIT_MAGIC_SIZE);
+        kitImageSize = static_cast<std::int32_t>(total);
+    } else {
+        kitImage.reset();
+    }
+    std::uint8_t* result = kitImage.get();
+    const std::int32_t resultSize = kitImageSize;
+    endExclusiveAccess(*this);
+    if (size != nullptr) {
+        *size = resultSize;
+    }
+    return result;
+}
+
+int SoundEngine::deserializeKit(const void* data, std::int32_t size) {
+    if (data == nullptr || size <= 0 || !sampleSlots) {
+        return KIT_REJECTED;
+    }
+    // The copy is made before the flag is taken; the old image goes under it.
+    std::unique_ptr<std::uint8_t[]> copy(new (std::nothrow) std::uint8_t[size]);
+    if (!copy) {
+        return KIT_REJECTED;
+    }
+    std::memcpy(copy.get(), data, static_cast<std::size_t>(size));
+
+    beginExclusiveAccess(*this);
+    kitImage = std::move(copy);
+    kitImageSize = size;
+    const std::uint8_t* image = kitImage.get();
+    if (params == nullptr) {
+        kitImage.reset();
+        kitImageSize = 0;
+        endExclusiveAccess(*this);
+        return KIT_REJECTED;
+    }
+
+    if (!magicAt(image, size, 0)) {
+        // Not a kit image: nothing changes, but every parameter is applied again.
+        kitImage.reset();
+        kitImageSize = 0;
+        applyParameterChanges(true);
+        endExclusiveAccess(*this);
+        return KIT_REJECTED;
+    }
+    // Nothing is touched until the whole image is known to be sound.
+    if (!imageIsWhole(image, size)) {
+        kitImage.reset();
+        kitImageSize = 0;
+        endExclusiveAccess(*this);
+        return KIT_REJECTED;
+    }
+
+    releaseAllPads(*this);
+    for (int i = 0; i < KIT_PARAMETER_COUNT; ++i) {
+        const std::uint32_t bits = getLe32(image + KIT_VALUES_OFFSET + 4 * i);
+        float value = 0.0f;
+        std::memcpy(&value, &bits, sizeof value);
+        // Clamped into range; the forced pass below applies every value, so no mark is raised.
+        params[i]->setValue(value);
+    }
+    const std::uint8_t* record = image + KIT_RECORDS_OFFSET;
+    for (int p = 0; p < ENGINE_PAD_COUNT; ++p) {
+        const auto d = static_cast<std::int32_t>(getLe32(image + KIT_SIZES_OFFSET + 4 * p));
+        if (editor != nullptr) {
+            char name[KIT_NAME_FIELD_SIZE];
+            const std::size_t n =
+                boundedLength(reinterpret_cast<const char*>(record), KIT_NAME_FIELD_SIZE - 1);
+            std::memcpy(name, record, n);
+            name[n] = '\0';
+            if (char* text = editor->padName(p)) {
+                std::memcpy(text, name, n + 1);
+            }
+            editor->showPadName(p, name);
+        }
+        SampleSlot& slot = sampleSlots[p];
+        // A record that is not whole 16-bit mono data leaves the pad empty.
+        restoreSlot(slot, record + KIT_NAME_FIELD_SIZE, std::int64_t{d} + SLOT_HEADER_SIZE);
+        padSampleFormat[p] = &slot;
+        padSampleData[p] = slot.frames;
+        record += KIT_RECORD_HEADER_SIZE + d;
+    }
+
+    kitImage.reset();
+    kitImageSize = 0;
+    // Selector and Global take effect before the pass, so that a kit saved with Global on
+    // copies the stored pad's settings.
+    selectedPad =
+        roundHalfEvenToInt(static_cast<double>(params[PARAM_SELECTOR]->value) * (PAD_COUNT - 1));
+    if (editor != nullptr) {
+        editor->setSelectedPad(selectedPad);
+    }
+    globalEdit = roundHalfEvenToInt(params[PARAM_GLOBAL]->value) == 1 ? 1 : 0;
+    applyParameterChanges(true);
+    endExclusiveAccess(*this);
+
+    if (editor != nullptr && editor->isOpen()) {
+        editor->refreshSelectedPad(selectedPad);
+        editor->refreshPadStrips();
+        editor->refreshGlobals();
+    }
+    return KIT_APPLIED;
+}
+
+bool SoundEngine::saveKitFile(const char* path) {
+    if (path == nullptr || !sampleSlots) {
+        return false;
+    }
+    setReady(false);
+    bool written = false;
+    if (hasKitExtension(path)) {
+        std::FILE* file = std::fopen(path, "w+b");
+        if (file == nullptr) {
+            showMessageBox(FILE_ERROR_CAPTION, KIT_NOT_SAVED_TEXT);
+        } else {
+            if (std::setvbuf(file, nullptr, _IOFBF, KIT_STREAM_BUFFER_SIZE) == 0) {
+                std::int32_t size = 0;
+                const std::uint8_t* image = serializeKit(&size);
+                written = image != nullptr && std::fwrite(image, 1, static_cast<std::size_t>(size),
+                                                          file) == static_cast<std::size_t>(size);
+            }
+            written = std::fclose(file) == 0 && written;
+        }
+    }
+    // The voices stop whatever happened; the flag is taken again for the reset.
+    beginExclusiveAccess(*this);
+    endExclusiveAccess(*this);
+    return written;
+}
+
+int SoundEngine::loadKitFile(const char* path) {
+    if (path == nullptr || !sampleSlots) {
+        return KIT_FILE_IGNORED;
+    }
+    setReady(false);
+    int result = KIT_FILE_IGNORED;
+    std::FILE* file = hasKitExtension(path) ? std::fopen(path, "rb") : nullptr;
+    if (file != nullptr && std::setvbuf(file, nullptr, _IOFBF, KIT_STREAM_BUFFER_SIZE) == 0 &&
+        std::fseek(file, 0, SEEK_END) == 0) {
+        const long length = std::ftell(file);
+        if (length > 0 && length <= std::numeric_limits<std::int32_t>::max() &&
+            std::fseek(file, 0, SEEK_SET) == 0) {
+            std::unique_ptr<std::uint8_t[]> buffer(
+                new (std::nothrow) std::uint8_t[static_cast<std::size_t>(length)]);
+            if (buffer) {
+                const std::size_t got =
+                    std::fread(buffer.get(), 1, static_cast<std::size_t>(length), file);
+                // Only what was actually read is offered as the image.
+                result = got > 0 ? deserializeKit(buffer.get(), static_cast<std::int32_t>(got))
+                                 : KIT_FILE_IGNORED;
+            }
+        }
+    }
+    if (file != nullptr) {
+        std::fclose(file);
+    }
+
+    beginExclusiveAccess(*this);
+    if (result == KIT_REJECTED) {
+        // A file that is not a usable kit leaves every pad empty.
+        releaseAllPads(*this);
+    } else if (result == KIT_APPLIED) {
+        copyFolderOf(path, kitPath, PATH_TEXT_SIZE);
+    }
+    endExclusiveAccess(*this);
+    return result;
+}
+
+void SoundEngine::saveKitDialog() {
+    char path[DIALOG_TEXT_SIZE];
+    char title[DIALOG_TEXT_SIZE];
+    if (!showSaveDialog(kitDialogRequest(kitPath), path, sizeof path, title, sizeof title)) {
+        return;
+    }
+    saveKitFile(path);
+}
+
+void SoundEngine::loadKitDialog() {
+    char path[DIALOG_TEXT_SIZE];
+    char title[DIALOG_TEXT_SIZE];
+    if (!showOpenDialog(kitDialogRequest(kitPath), path, sizeof path, title, sizeof title)) {
+        return;
+    }
+    loadKitFile(path);
+}
+
+} // namespace orvik

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 the ORVIK developers
+#include "files/SlotRestore.h"
+
+#include "files/FileConstants.h"
+
+#include <cstring>
+
+namespace orvik {
+
+namespace {
+
+std::uint32_t le16(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8;
+}
+
+std::int32_t le32(const std::uint8_t* p) {
+    const std::uint32_t u =
+        static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+        static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+    return static_cast<std::int32_t>(u);
+}
+
+// A rejected record leaves no trace: with no frames every field reads zero, so a later
+// kit image writes the pad as empty.
+int reject(SampleSlot& slot) {
+    slot.releaseSlot();
+    slot.rate = 0;
+    slot.bitsPerSample = 0;
+    slot.channels = 0;
+    slot.frameCount = 0;
+    slot.rootNote = 0;
+    slot.loopStart = 0;
+    slot.loopEnd = 0;
+    slot.loopMode = 0;
+    return RESTORE_REJECTED;
+}
+
+} // namespace
+
+int restoreSlot(SampleSlot& slot, const std::uint8_t* record, std::int64_t length) {
+    if (record == nullptr || length < SLOT_MIN_RECORD) {
+        return RESTORE_REJECTED;
+    }
+    if (slot.prepared == 1) {
+        slot.releaseSlot();
+    }
+    slot.rate = le16(record);
+    slot.bitsPerSample = record[2];
+    slot.channels = record[3];
+    slot.frameCount = le32(record + 4);
+    slot.rootNote = record[8];
+    slot.loopStart = le32(record + 9);
+    slot.loopEnd = le32(record + 13);
+    const std::int32_t mode = le32(record + 17);
+    if (mode >= 0 && mode <= 3) {
+        slot.loopMode = mode;
+    }
+
+    // The player reads every pad as 16-bit mono, so nothing else may reach it; the size is
+    // checked in 64 bits so that no frame count can wrap into a matching length.
+    if (slot.bitsPerSample != PAD_SAMPLE_BITS || slot.channels != PAD_SAMPLE_CHANNELS ||
+        slot.frameCount <= 0) {
+        return reject(slot);
+    }
+    const std::int64_t dataBytes = std::int64_t{PAD_SAMPLE_BYTES} * slot.frameCount;
+    if (SLOT_HEADER_SIZE + dataBytes != length) {
+        return reject(slot);
+    }
+    if (!slot.allocateFrames(static_cast<std::size_t>(dataBytes))) {
+        return reject(slot);
+    }
+    std::memcpy(slot.frames, record + SLOT_HEADER_SIZE, static_cast<std::size_t>(dataBytes));
+    return RESTORE_OK;
+}
+
+} // namespace orvik
