@@ -3,8 +3,8 @@
 # Copyright (c) 2026 the ORVIK developers
 #
 # The main job: installs missing build packages, builds the plug-in for Linux
-# and both Windows widths (and the command-line tool), and installs ORVIK.so
-# into ~/.vst.
+# and both Windows widths (and the command-line tool), installs ORVIK.so into
+# ~/.vst and renders the demo groove through the plug-in to demo.wav.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh build
@@ -17,7 +17,15 @@ for preset in linux win32 win64; do
 done
 
 mkdir -p "$HOME/.vst"
-cp build/linux/plugin/ORVIK.so "$HOME/.vst/ORVIK.so"
+cp build/linux/plugin/ORVIK.so "$HOME/.vst/ORVIK.so.new"
+mv "$HOME/.vst/ORVIK.so.new" "$HOME/.vst/ORVIK.so"
+
+echo "== render the demo"
+build/linux/tools/orvik/orvik render examples/demo-kit.ovk examples/demo-groove.mid \
+    -o demo.wav --plugin "$HOME/.vst/ORVIK.so"
+
 echo
-echo "Installed $HOME/.vst/ORVIK.so"
-echo "Windows plug-ins: build/win32/plugin/ORVIK.dll (32-bit), build/win64/plugin/ORVIK.dll (64-bit)"
+echo "Installed the plug-in: $HOME/.vst/ORVIK.so"
+echo "Windows plug-ins:      build/win32/plugin/ORVIK.dll (32-bit), build/win64/plugin/ORVIK.dll (64-bit)"
+echo "Command-line tool:     build/linux/tools/orvik/orvik"
+echo "Demo:                  $(pwd)/demo.wav"

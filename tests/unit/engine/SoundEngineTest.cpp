@@ -126,7 +126,11 @@ TEST(SoundEngine, SampleRateCodesAndVoicePool) {
                           {48000, RESULT_OK},
                           {44100, RESULT_OK},
                           {96000, RESULT_OK},
-                          {0, RESULT_BAD_RATE}};
+                          {0, RESULT_BAD_RATE},
+                          // Rates the voices accept but whose Nyquist frequency lies below
+                          // the filter's top cutoff.
+                          {22050, RESULT_FILTER_TABLE},
+                          {11025, RESULT_FILTER_TABLE}};
     for (const Case& c : cases) {
         EngineFixture f;
         auto engine = std::make_unique<SoundEngine>(&f.kit);

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 the ORVIK developers
+#pragma once
+
+#include "engine/EditorLink.h"
+#include "engine/SoundEngine.h"
+#include "params/Kit.h"
+#include "tools/orvik/KitBuilder.h"
+#include "tools/orvik/KitInspector.h"
+
+#include <memory>
+
+namespace orvik {
+
+// The plug-in's own kit and sound engine, as the plug-in builds them (default
+// parameters, 44100 Hz), without a host and without a window: the tool loads
+// pads with the plug-in's loading rules and reads and writes kit images with
+// the plug-in's own code. The pad names, which the editor keeps in the
+// plug-in, are kept here.
+class EngineKit : public KitBuilder, public KitInspector, private EditorLink {
+public:
+    // Throws ToolError when the engine cannot be initialised.
+    EngineKit();
+    ~EngineKit() override;
+
+    int loadPad(int pad, const std::string& path, std::string& padName) override;
+    void setParameter(int index, float value) override;
+    std::vector<std::uint8_t> kitImage() override;
+    int read(const std::vector<std::uint8_t>& image, KitContents& contents) override;
+
+private:
+    bool isOpen() const override { return false; }
+    char* padName(int pad) override;
+    void showPadName(int, const char*) override {}
+    int selectedPad() const override { return selectedPad_; }
+    void setSelectedPad(int pad) override { selectedPad_ = pad; }
+    void refreshSelectedPad(int) override {}
+    void refreshPadStrips() override {}
+    void refreshGlobals() override {}
+    void setPadLight(int, bool) override {}
+
+    std::unique_ptr<Kit> kit_;
+    std::unique_ptr<SoundEngine> engine_;
+    char names_[PAD_COUNT][PAD_NAME_SIZE] = {};
+    int selectedPad_ = 0;
+};
+
+} // namespace orvik
