@@ -26,15 +26,7 @@ void setDefaultLoop(SampleSlot& slot) {
 
 // A failed read leaves no frames and no half-read format behind.
 void discard(SampleSlot& slot) {
-    slot.releaseSlot();
-    slot.rate = 0;
-    slot.bitsPerSample = 0;
-    slot.channels = 0;
-    slot.frameCount = 0;
-    slot.rootNote = 0;
-    slot.loopStart = 0;
-    slot.loopEnd = 0;
-    slot.loopMode = 0;
+    slot.clearSlot();
 }
 
 // Sizes come from the file, so they are checked in 64 bits against what the file still

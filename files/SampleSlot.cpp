@@ -22,6 +22,18 @@ void SampleSlot::releaseSlot() {
     loopMode = 0;
 }
 
+void SampleSlot::clearSlot() {
+    releaseSlot();
+    rate = 0;
+    bitsPerSample = 0;
+    channels = 0;
+    frameCount = 0;
+    rootNote = 0;
+    loopStart = 0;
+    loopEnd = 0;
+    loopMode = 0;
+}
+
 void SampleSlot::prepareSlot() {
     if (prepared == 1) {
         releaseSlot();
@@ -60,12 +72,7 @@ void SampleSlot::takeFrom(SampleSlot& other) {
     loopStart = other.loopStart;
     loopEnd = other.loopEnd;
     loopMode = other.loopMode;
-    other.rate = 0;
-    other.bitsPerSample = 0;
-    other.channels = 0;
-    other.frameCount = 0;
-    other.rootNote = 0;
-    other.loopStart = other.loopEnd = other.loopMode = 0;
+    other.clearSlot();
 }
 
 } // namespace orvik

@@ -33,6 +33,9 @@ struct SampleSlot {
 
     // Frees the frames and zeroes the format and loop fields; `prepared` is kept.
     void releaseSlot();
+    // Frees any frames and zeroes the format and loop fields, also when the
+    // slot had no frames (a failed read or restore leaves nothing behind).
+    void clearSlot();
     // Releases a slot that a load already prepared, then marks it prepared.
     void prepareSlot();
     // Replaces the frames with a zeroed buffer of dataBytes plus the guard;

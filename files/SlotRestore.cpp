@@ -24,15 +24,7 @@ std::int32_t le32(const std::uint8_t* p) {
 // A rejected record leaves no trace: with no frames every field reads zero, so a later
 // kit image writes the pad as empty.
 int reject(SampleSlot& slot) {
-    slot.releaseSlot();
-    slot.rate = 0;
-    slot.bitsPerSample = 0;
-    slot.channels = 0;
-    slot.frameCount = 0;
-    slot.rootNote = 0;
-    slot.loopStart = 0;
-    slot.loopEnd = 0;
-    slot.loopMode = 0;
+    slot.clearSlot();
     return RESTORE_REJECTED;
 }
 
