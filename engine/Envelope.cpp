@@ -41,24 +41,7 @@ void Envelope::setIdle() {
     stage = ENV_IDLE;
 }
 
-double Envelope::tick() {
-    if (hold == 1) {
-        return sustain;
-    }
-    if (stage == ENV_IDLE) {
-        return 0.0;
-    }
-    output = level;
-    if (level <= 0.0 && stage != ENV_ATTACK) {
-        stage = ENV_IDLE;
-        return 0.0;
-    }
-    ++elapsed;
-    level += slope;
-    --samplesLeft;
-    if (samplesLeft > 0) {
-        return output;
-    }
+void Envelope::endStage() {
     ++stage;
     elapsed = 0;
     if (stage == ENV_DECAY) {
@@ -71,7 +54,6 @@ double Envelope::tick() {
     } else if (stage == ENV_SUSTAIN) {
         hold = 1;
     }
-    return output;
 }
 
 void Envelope::start() {

@@ -2,6 +2,8 @@
 // Copyright (c) 2026 the ORVIK developers
 #pragma once
 
+#include "engine/EngineConstants.h"
+
 #include <cstdint>
 
 namespace orvik {
@@ -37,8 +39,30 @@ public:
     // Idle at level 0 with nothing left to run.
     void setIdle();
 
-    // Advances one sample and returns the level from before the step.
-    double tick();
+    // Advances one sample and returns the level from before the step. Inline:
+    // every voice ticks three envelopes per frame.
+    double tick() {
+        if (hold == 1) {
+            return sustain;
+        }
+        if (stage == ENV_IDLE) {
+            return 0.0;
+        }
+        const double before = level;
+        output = before;
+        if (before <= 0.0 && stage != ENV_ATTACK) {
+            stage = ENV_IDLE;
+            return 0.0;
+        }
+        ++elapsed;
+        level = before + slope;
+        --samplesLeft;
+        if (samplesLeft > 0) {
+            return before;
+        }
+        endStage();
+        return before;
+    }
 
     // Attack from zero.
     void start();
@@ -59,6 +83,8 @@ public:
     void setSustain(double s);
 
 private:
+    // The stage that just ran out passes to the next one.
+    void endStage();
     void recomputeDecay();
 };
 

@@ -25,6 +25,7 @@ int FilterStage::setTable(const float* coefficients, int cutoff, int q) {
     }
     table = coefficients;
     if (cutoff < 0 || cutoff >= spec.cutoffSteps) {
+        loadCoefficients(); // the new table at the old entry
         return RESULT_BAD_CUTOFF_STEP;
     }
     cutoffIndex = cutoff;
@@ -44,18 +45,6 @@ void FilterStage::reset() {
     y2 = 0.0;
 }
 
-void FilterStage::setCutoff(int i) {
-    const int top = spec.cutoffSteps - 1;
-    if (i >= top) {
-        i = top;
-    }
-    if (i <= 0) {
-        i = 0;
-    }
-    cutoffIndex = i;
-    updateOffset();
-}
-
 void FilterStage::setQIndex(int q) {
     const int top = spec.qSteps - 1;
     if (q >= top) {
@@ -66,10 +55,6 @@ void FilterStage::setQIndex(int q) {
     }
     qIndex = q;
     updateOffset();
-}
-
-void FilterStage::updateOffset() {
-    offset = (cutoffIndex * spec.qSteps + qIndex) * FILTER_COEFFICIENTS;
 }
 
 } // namespace orvik

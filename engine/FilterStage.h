@@ -41,8 +41,34 @@ public:
     // Clears the stored inputs and outputs.
     void reset();
 
-    // Cutoff step, clamped into 0 .. cutoffSteps - 1.
-    void setCutoff(int i);
+    // Cutoff step, clamped into 0 .. cutoffSteps - 1. Inline: the filter
+    // envelope moves it while playing.
+    void setCutoff(int i) {
+        const int top = spec.cutoffSteps - 1;
+        if (i >= top) {
+            i = top;
+        }
+        if (i <= 0) {
+            i = 0;
+        }
+        cutoffIndex = i;
+        updateOffset();
+    }
+    // setCutoff for the step the filter envelope asks for in every frame,
+    // which mostly has not changed: an unchanged step keeps its entry.
+    void followCutoff(int i) {
+        const int top = spec.cutoffSteps - 1;
+        if (i >= top) {
+            i = top;
+        }
+        if (i <= 0) {
+            i = 0;
+        }
+        if (i != cutoffIndex) {
+            cutoffIndex = i;
+            updateOffset();
+        }
+    }
     // Q step, clamped into 0 .. qSteps - 1.
     void setQIndex(int q);
 
@@ -52,7 +78,7 @@ public:
         if (table == nullptr) {
             return x;
         }
-        const float* c = table + offset;
+        const double* c = entry;
         double y = c[0] * x + c[1] * x1 + c[2] * x2 + c[3] * y1 + c[4] * y2;
         // A silent tail would otherwise decay into subnormal numbers, which
         // cost the processor tens of times more per operation.
@@ -68,7 +94,22 @@ public:
     }
 
 private:
-    void updateOffset();
+    void updateOffset() {
+        offset = (cutoffIndex * spec.qSteps + qIndex) * FILTER_COEFFICIENTS;
+        loadCoefficients();
+    }
+    // Copies the entry at offset out of the table, widened to double exactly
+    // as the products would widen them, so that process reads no table.
+    void loadCoefficients() {
+        if (table != nullptr) {
+            for (int k = 0; k < FILTER_COEFFICIENTS; ++k) {
+                entry[k] = table[offset + k];
+            }
+        }
+    }
+
+    // The entry at offset of table; follows every change of either.
+    double entry[FILTER_COEFFICIENTS] = {};
 };
 
 } // namespace orvik

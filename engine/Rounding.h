@@ -51,4 +51,41 @@ constexpr std::int32_t roundHalfEvenToInt(double x) {
     return static_cast<std::int32_t>(r);
 }
 
+// Magnitude below which roundHalfEvenSmall applies.
+constexpr double ROUND_SMALL_LIMIT = 1073741824.0; // 2^30
+
+// The largest double below one half.
+constexpr double JUST_BELOW_HALF = 0x1.fffffffffffffp-2;
+
+// The same rounding for |x| < ROUND_SMALL_LIMIT (not NaN), the short way the
+// audio path needs: truncate toward zero, then step by the remainder, which
+// is exact at these magnitudes. An odd whole part moves at a remainder of
+// exactly one half, an even one only beyond it; since no double lies between
+// JUST_BELOW_HALF and 0.5, "> JUST_BELOW_HALF" is ">= 0.5", and one compare
+// per side decides without a branch.
+inline constexpr double ROUND_HALF_THRESHOLDS[2] = {0.5, JUST_BELOW_HALF}; // even, odd
+
+constexpr std::int32_t roundHalfEvenSmall(double x) {
+    const auto whole = static_cast<std::int32_t>(x);
+    const double fraction = x - whole;
+    const double threshold = ROUND_HALF_THRESHOLDS[whole & 1];
+    return whole + static_cast<std::int32_t>(fraction > threshold) -
+           static_cast<std::int32_t>(fraction < -threshold);
+}
+
+// roundHalfEvenSmall for 0 <= x < ROUND_SMALL_LIMIT: only the upward step.
+constexpr std::int32_t roundHalfEvenSmallPositive(double x) {
+    const auto whole = static_cast<std::int32_t>(x);
+    const double fraction = x - whole;
+    return whole + static_cast<std::int32_t>(fraction > ROUND_HALF_THRESHOLDS[whole & 1]);
+}
+
+// roundHalfEvenToInt for any x, taking the short way when x is small.
+constexpr std::int32_t roundHalfEvenToIntFast(double x) {
+    if (x > -ROUND_SMALL_LIMIT && x < ROUND_SMALL_LIMIT) {
+        return roundHalfEvenSmall(x);
+    }
+    return roundHalfEvenToInt(x);
+}
+
 } // namespace orvik

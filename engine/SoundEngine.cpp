@@ -263,23 +263,28 @@ void SoundEngine::renderFrame(int frameIndex, double* out) {
         if (list.isEmpty()) {
             continue;
         }
-        mixLeft = 0.0;
-        mixRight = 0.0;
+        // The pad's sums are kept in locals during the walk, where the
+        // compiler can hold them in registers, and stored once after it.
+        double left = 0.0;
+        double right = 0.0;
         const int output = padOutput[p];
         if (output == 0) {
-            list.walk(
-                [this](VoiceNode& node) { voices[node.voice].renderStereo(mixLeft, mixRight); });
+            list.walk([this, &left, &right](VoiceNode& node) {
+                voices[node.voice].renderStereo(left, right);
+            });
         } else {
-            list.walk([this](VoiceNode& node) { voices[node.voice].renderMono(mixLeft); });
+            list.walk([this, &left](VoiceNode& node) { voices[node.voice].renderMono(left); });
         }
+        mixLeft = left;
+        mixRight = right;
         if (padMute[p] != 0) {
             continue; // the voices have still advanced by this frame
         }
         if (output == 0) {
-            out[0] += masterGain * padOutputStage(p, mixLeft);
-            out[1] += masterGain * padOutputStage(p, mixRight);
+            out[0] += masterGain * padOutputStage(p, left);
+            out[1] += masterGain * padOutputStage(p, right);
         } else {
-            out[output] += masterGain * padOutputStage(p, mixLeft);
+            out[output] += masterGain * padOutputStage(p, left);
         }
     }
 }

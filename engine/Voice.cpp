@@ -24,38 +24,6 @@ int ampReleaseSamples(int rate) {
     return roundHalfEvenToInt(rate * MS_PER_HZ * AMP_RELEASE_MS);
 }
 
-// One envelope step. A held envelope (the usual state of a sustained sound)
-// only returns its sustain level; that case is answered here without the call.
-inline double tickEnvelope(Envelope& env) {
-    if (env.hold == 1) {
-        return env.sustain;
-    }
-    return env.tick();
-}
-
-// Round half to even for values already known to lie well inside the int
-// range (the callers clamp or bound them): the general helper's NaN and
-// range handling is not needed on this path.
-inline int roundInRange(double x) {
-    int whole = static_cast<int>(x); // toward zero
-    const double fraction = x - whole;
-    if (fraction > 0.5 || (fraction == 0.5 && (whole & 1) != 0)) {
-        ++whole;
-    } else if (fraction < -0.5 || (fraction == -0.5 && (whole & 1) != 0)) {
-        --whole;
-    }
-    return whole;
-}
-
-// Envelope value scaled by a velocity sensitivity s: s = 1 follows the
-// velocity fully, s = 0 ignores it.
-inline double withVelocity(double value, double velocity, double sensitivity) {
-    if (sensitivity > 0.0) {
-        return value * (velocity * sensitivity + (1.0 - sensitivity));
-    }
-    return value;
-}
-
 } // namespace
 
 int Voice::init(int rate, SoundEngine* owner, int voiceIndex) {
@@ -119,6 +87,9 @@ int Voice::init(int rate, SoundEngine* owner, int voiceIndex) {
     pan = 1.0;
     gainLeft = 1.0;
     gainRight = 1.0;
+    // The player's rate comes from its set-up, not from the curve.
+    appliedCents = NO_CENTS;
+    updateVelocityFactors();
     return RESULT_OK;
 }
 
@@ -169,11 +140,13 @@ void Voice::assignPad(int padIndex) {
     }
     rateFactor = player.assignSample(frames, frameCount, sampleRateOfPad);
     updatePitch(transpose + detune);
+    updateVelocityFactors();
 }
 
 bool Voice::noteOn(int noteVelocity, int padIndex) {
     assignPad(padIndex);
     velocity = noteVelocity * VELOCITY_SCALE;
+    updateVelocityFactors();
     filterA.reset();
     filterB.reset();
     filterEnv.start();
@@ -193,7 +166,28 @@ bool Voice::noteOn(int noteVelocity, int padIndex) {
 void Voice::updatePitch(int cents) {
     if (pitchCurve != nullptr) {
         player.setPitch(rateFactor, pitchCurve, cents);
+        appliedCents = cents;
     }
+}
+
+namespace {
+
+// Factor of an envelope value for a velocity sensitivity s: s = 1 follows
+// the velocity fully, s = 0 (or below) ignores it, and multiplying by 1.0
+// leaves the value exactly as it is.
+double velocityFactor(double velocity, double sensitivity) {
+    if (sensitivity > 0.0) {
+        return velocity * sensitivity + (1.0 - sensitivity);
+    }
+    return 1.0;
+}
+
+} // namespace
+
+void Voice::updateVelocityFactors() {
+    ampVelocityFactor = velocityFactor(velocity, ampVelocity);
+    filterVelocityFactor = velocityFactor(velocity, filterVelocity);
+    pitchVelocityFactor = velocityFactor(velocity, pitchVelocity);
 }
 
 void Voice::updateFilterOn() {
@@ -218,6 +212,7 @@ void Voice::applyParameters(bool force) {
     ParameterDescriptor* const* padParams = params + PARAMS_PER_PAD * pad;
     bool pitchChanged = false;
     bool filterChanged = false;
+    bool velocityChanged = false;
     for (int k = 0; k < PARAMS_PER_PAD; ++k) {
         const ParameterDescriptor* d = padParams[k];
         if (d == nullptr || (d->changed != 1 && !force)) {
@@ -245,6 +240,7 @@ void Voice::applyParameters(bool force) {
             break;
         case KIND_VSO_VEL:
             pitchVelocity = dv;
+            velocityChanged = true;
             break;
         case KIND_VSO_EG:
             pitchEnvDepth = dv;
@@ -281,6 +277,7 @@ void Voice::applyParameters(bool force) {
             break;
         case KIND_VCF_VEL:
             filterVelocity = dv;
+            velocityChanged = true;
             break;
         case KIND_VCF_EG:
             filterEnvDepth = dv;
@@ -294,6 +291,7 @@ void Voice::applyParameters(bool force) {
             break;
         case KIND_VCA_VEL:
             ampVelocity = dv;
+            velocityChanged = true;
             break;
         case KIND_LEVEL:
             level = dv;
@@ -315,60 +313,13 @@ void Voice::applyParameters(bool force) {
     if (pitchChanged && !assigning) {
         updatePitch(transpose + detune);
     }
+    if (velocityChanged) {
+        updateVelocityFactors();
+    }
 }
 
-double Voice::renderSample() {
-    ampEnvOut = tickEnvelope(ampEnv);
-    filterEnvOut = tickEnvelope(filterEnv);
-    pitchEnvOut = tickEnvelope(pitchEnv);
-    ampEnvOut = withVelocity(ampEnvOut, velocity, ampVelocity);
-    // Level, envelope and velocity are each within 0..1; the clamp (NaN
-    // included) only guards the table against values from elsewhere.
-    double amp = level * ampEnvOut * GAIN_CURVE_TOP;
-    if (!(amp > 0.0)) {
-        amp = 0.0;
-    } else if (amp > GAIN_CURVE_TOP) {
-        amp = GAIN_CURVE_TOP;
-    }
-    ampIndex = roundInRange(amp);
-    filterEnvOut = withVelocity(filterEnvOut, velocity, filterVelocity);
-    pitchEnvOut = withVelocity(pitchEnvOut, velocity, pitchVelocity);
-
-    if (pitchEnvOn == 1) {
-        // Depth and envelope stay within +-1 each, so the bend stays within
-        // two octaves; the player keeps the total inside its curve.
-        updatePitch(transpose + detune +
-                    roundHalfEvenToInt(pitchEnvDepth * pitchEnvOut * PITCH_ENV_RANGE_CENTS));
-    }
-    double s = player.tick();
-    if (filterOn == 1) {
-        const double d = filterEnvDepth != 0.0 ? filterEnvDepth * filterEnvOut : 0.0;
-        const int step = cutoff + roundHalfEvenToInt(d * CUTOFF_TOP_STEP);
-        // Both sections clamp the step the same way; an unchanged step keeps
-        // their table entries.
-        if (step != filterA.cutoffIndex || step != filterB.cutoffIndex) {
-            filterA.setCutoff(step);
-            filterB.setCutoff(step);
-        }
-        s = filterB.process(filterA.process(s));
-    }
-    const double g = gainCurve[ampIndex] * s;
-    if ((ampEnv.stage == ENV_IDLE || player.playing != 1) && active == 1) {
-        // This frame is still heard; the voice leaves its pad's list now.
-        engine->retireVoice(index);
-    }
-    return g;
-}
-
-void Voice::renderStereo(double& left, double& right) {
-    const double g = renderSample();
-    left += g * gainLeft;
-    right += g * gainRight;
-}
-
-void Voice::renderMono(double& out) {
-    monoSample = renderSample();
-    out += monoSample * SAMPLE_SCALE;
+void Voice::retire() {
+    engine->retireVoice(index);
 }
 
 } // namespace orvik

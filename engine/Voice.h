@@ -2,9 +2,11 @@
 // Copyright (c) 2026 the ORVIK developers
 #pragma once
 
+#include "engine/EngineConstants.h"
 #include "engine/Envelope.h"
 #include "engine/EventProcessor.h"
 #include "engine/FilterStage.h"
+#include "engine/Rounding.h"
 #include "engine/SamplePlayer.h"
 
 #include <cstdint>
@@ -40,7 +42,8 @@ public:
     // Copies the pad's changed (or, forced, all) parameter values into the voice.
     void applyParameters(bool force);
 
-    // Adds this voice's frame to a stereo pad's sums.
+    // Adds this voice's frame to a stereo pad's sums. Inline (below): the
+    // engine's frame render calls it for every sounding voice.
     void renderStereo(double& left, double& right);
     // Adds this voice's frame to a mono output's sum (pan does not apply).
     void renderMono(double& out);
@@ -91,8 +94,13 @@ public:
 private:
     // Envelope, velocity, pitch, playback, filter and loudness of one frame;
     // returns the gain-scaled sample and retires the voice when it has ended.
-    double renderSample();
+    [[gnu::always_inline]] double renderSample();
+    // Hands the voice back to the engine's pool (once per note, out of line).
+    void retire();
+    // Sets the player's playback rate and step for an offset in cents.
     void updatePitch(int cents);
+    // The three velocity factors from velocity and the sensitivities.
+    void updateVelocityFactors();
     // filterOn from the four filter settings: off only when fully open and unmodulated.
     void updateFilterOn();
     // Sets an envelope's decay from a decay parameter (the maximum means
@@ -100,6 +108,69 @@ private:
     void applyDecay(Envelope& env, int samples, int fixedRelease);
 
     bool assigning = false; // inside assignPad: the pitch is set afterwards
+
+    // Envelope scaling by velocity, velocity * s + (1 - s) for a sensitivity
+    // s > 0 and 1.0 otherwise, fixed for a note: updated whenever velocity
+    // or a sensitivity changes.
+    double ampVelocityFactor = 1.0;
+    double filterVelocityFactor = 1.0;
+    double pitchVelocityFactor = 1.0;
+    // The cents the player's rate and step were last computed for; while the
+    // pitch envelope rests on one value the division is not repeated.
+    std::int32_t appliedCents = NO_CENTS;
+    static constexpr std::int32_t NO_CENTS = -2147483647 - 1;
 };
+
+inline double Voice::renderSample() {
+    // The three envelopes tick every frame, in this order, whatever they drive.
+    ampEnvOut = ampEnv.tick() * ampVelocityFactor;
+    filterEnvOut = filterEnv.tick() * filterVelocityFactor;
+    pitchEnvOut = pitchEnv.tick() * pitchVelocityFactor;
+    // Level, envelope and velocity are each within 0..1; the clamp (NaN
+    // included) only guards the table against values from elsewhere.
+    double amp = level * ampEnvOut * GAIN_CURVE_TOP;
+    if (!(amp > 0.0)) {
+        amp = 0.0;
+    } else if (amp > GAIN_CURVE_TOP) {
+        amp = GAIN_CURVE_TOP;
+    }
+    ampIndex = roundHalfEvenSmallPositive(amp);
+
+    if (pitchEnvOn == 1) {
+        // Depth and envelope stay within +-1 each, so the bend stays within
+        // two octaves; the player keeps the total inside its curve.
+        const int cents =
+            transpose + detune +
+            roundHalfEvenToIntFast(pitchEnvDepth * pitchEnvOut * PITCH_ENV_RANGE_CENTS);
+        if (cents != appliedCents) {
+            updatePitch(cents);
+        }
+    }
+    double s = player.tick();
+    if (filterOn == 1) {
+        const double d = filterEnvDepth != 0.0 ? filterEnvDepth * filterEnvOut : 0.0;
+        const int step = cutoff + roundHalfEvenToIntFast(d * CUTOFF_TOP_STEP);
+        filterA.followCutoff(step);
+        filterB.followCutoff(step);
+        s = filterB.process(filterA.process(s));
+    }
+    const double g = gainCurve[ampIndex] * s;
+    if ((ampEnv.stage == ENV_IDLE || player.playing != 1) && active == 1) [[unlikely]] {
+        // This frame is still heard; the voice leaves its pad's list now.
+        retire();
+    }
+    return g;
+}
+
+inline void Voice::renderStereo(double& left, double& right) {
+    const double g = renderSample();
+    left += g * gainLeft;
+    right += g * gainRight;
+}
+
+inline void Voice::renderMono(double& out) {
+    monoSample = renderSample();
+    out += monoSample * SAMPLE_SCALE;
+}
 
 } // namespace orvik
