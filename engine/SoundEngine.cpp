@@ -146,6 +146,10 @@ int SoundEngine::setSampleRate(int rate) {
         // filter tables, which a voice's set-up may rebuild for the new rate.
         const int result = voices[v].init(rate, this, v);
         if (result != RESULT_OK) {
+            // The voices after the failing one still point at filter tables that
+            // the failed set-up may have freed, so nothing renders until a rate
+            // change succeeds.
+            setReady(false);
             return result;
         }
     }

@@ -37,3 +37,22 @@ TEST(FilterTableCache, BuiltOncePerRateAndRebuiltAfterARateChange) {
     EXPECT_EQ(engine.filterTableRate[0], 0);
     EXPECT_EQ(engine.buildFilterTable(2, spec), nullptr);
 }
+
+TEST(FilterTableCache, AFailedRateChangeSilencesTheEngineUntilARateWorks) {
+    ParameterTemplates templates;
+    Kit kit(PROGRAM_COUNT, PARAM_COUNT, "ORVIK Kit", templates.table());
+    SoundEngine engine(&kit);
+    ASSERT_EQ(engine.init(44100), 0);
+    ASSERT_EQ(engine.setSampleRate(44100), 0);
+    ASSERT_TRUE(engine.isReady());
+    // The first voice frees the 44100 tables and cannot build new ones; the
+    // other voices still hold the old pointers, so the engine must not render.
+    EXPECT_EQ(engine.setSampleRate(22050), RESULT_FILTER_TABLE);
+    EXPECT_FALSE(engine.isReady());
+    EXPECT_EQ(engine.setSampleRate(48000), 0);
+    EXPECT_TRUE(engine.isReady());
+    for (const Voice& v : engine.voices) {
+        EXPECT_EQ(v.filterTable[0], engine.filterTables[0].get());
+        EXPECT_EQ(v.filterTable[1], engine.filterTables[1].get());
+    }
+}
