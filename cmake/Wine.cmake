@@ -16,9 +16,15 @@ set(ORVIK_WINE_ENVIRONMENT
     "ORVIK_NO_DIALOGS=1")
 
 if(ORVIK_WINE_TESTS)
-    find_program(ORVIK_WINE wine REQUIRED)
-    find_program(ORVIK_WINEBOOT wineboot REQUIRED)
-    find_program(ORVIK_WINESERVER wineserver REQUIRED)
+    # Looked up now when present, else by name when the tests run: the build
+    # does not need wine, the test command installs it.
+    foreach(tool wine wineboot wineserver)
+        string(TOUPPER ${tool} var)
+        find_program(ORVIK_${var} ${tool})
+        if(NOT ORVIK_${var})
+            set(ORVIK_${var} ${tool})
+        endif()
+    endforeach()
     add_test(NAME wine_prefix
         COMMAND sh -c "\"$0\" -i && \"$1\" -w" ${ORVIK_WINEBOOT} ${ORVIK_WINESERVER})
     add_test(NAME wine_shutdown COMMAND ${ORVIK_WINESERVER} -w)
@@ -48,7 +54,10 @@ function(orvik_wine_test)
         return()
     endif()
     if(W_XVFB)
-        find_program(ORVIK_XVFB_RUN xvfb-run REQUIRED)
+        find_program(ORVIK_XVFB_RUN xvfb-run)
+        if(NOT ORVIK_XVFB_RUN)
+            set(ORVIK_XVFB_RUN xvfb-run)
+        endif()
         add_test(NAME ${W_NAME}
             COMMAND ${ORVIK_XVFB_RUN} -a -s "-screen 0 1024x768x24"
                 sh -c "\"$0\" \"$@\"; rc=$?; \"${ORVIK_WINESERVER}\" -w; exit $rc"
