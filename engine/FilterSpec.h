@@ -21,7 +21,7 @@ struct FilterSpec {
     // below the Nyquist frequency of sampleRate.
     bool isValidFor(int sampleRate) const;
 
-    // The specification every voice uses: 16.35 Hz to 21096 Hz in 497
+    // The filter settings every voice uses: 16.35 Hz to 21096 Hz in 497
     // steps, Q 0.7071 to 800 in 129 steps along a cubic curve.
     static FilterSpec voiceSpec();
 };

@@ -2,7 +2,7 @@
 // Copyright (c) 2026 the ORVIK developers
 #pragma once
 
-#include "platform/gui/CControl.h"
+#include "platform/gui/CTwoFrameButton.h"
 
 // A momentary button: max while the mouse button is held with the pointer
 // inside, min when it comes up or the pointer leaves (and max again when it
@@ -11,17 +11,17 @@
 
 namespace orvik {
 
-class CKickButton : public CControl {
+class CKickButton : public CTwoFrameButton {
 public:
     CKickButton(const CRect& rect, CControlListener* controlListener, int controlTag,
-                int frameHeight, CBitmap* bitmap, const CPoint& bitmapOffset = CPoint());
+                int frameHeight, CBitmap* bitmap, const CPoint& bitmapOffset = CPoint())
+        : CTwoFrameButton(rect, controlListener, controlTag, frameHeight, bitmap, bitmapOffset) {}
 
-    void draw(CDrawContext* context) override;
     void mouse(CDrawContext* context, CPoint& where) override;
 
 protected:
-    int heightOfOneImage;
-    CPoint offset;
+    // Held inside: max; outside or released: min.
+    void pointerMoved(CDrawContext* context, const CPoint& where, int buttons) override;
 };
 
 } // namespace orvik
