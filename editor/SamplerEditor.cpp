@@ -475,9 +475,11 @@ void SamplerEditor::setParameter(int index, float) {
         const int next = static_cast<int>(roundHalfEven(double(v) * SELECTOR_STEPS));
         selectedPadIndex.store(isPad(next) ? next : 0);
         showSelection(selectedPadIndex.load());
-    } else if (CControl* control = controlForTag(index)) {
-        // The other globals and the pad strips' level, pan, mute and solo.
-        control->setValue(parameter(index));
+    } else if (index >= TOP_KIND_COUNT) {
+        // The other globals and the pad strips' level, pan, mute and solo. Pad 0's indices
+        // below 22 are top-section tags too, but pad 0 is not selected here.
+        if (CControl* control = controlForTag(index))
+            control->setValue(parameter(index));
     }
     postUpdate();
 }

@@ -80,6 +80,11 @@ TEST_F(EditorBehaviour, AutomationMovesOnlyTheSelectedPadsControls) {
 
     plugin->setParameter(padParam(9, 12), 0.1f);
     EXPECT_EQ(control(12)->getValue(), cutBefore);
+    // Pad 0's indices are the top section's tags; still not the selected pad.
+    plugin->setParameter(padParam(0, 12), 0.4f);
+    plugin->setParameter(padParam(0, KIND_OUTPUT), 0.75f);
+    EXPECT_EQ(control(12)->getValue(), cutBefore);
+    EXPECT_EQ(control(KIND_OUTPUT)->getValue(), param(padParam(2, KIND_OUTPUT)));
     // Level, pan, mute and solo have their own strip controls for every pad.
     plugin->setParameter(padParam(9, KIND_PAN), 0.2f);
     EXPECT_EQ(control(padParam(9, KIND_PAN))->getValue(), 0.2f);
