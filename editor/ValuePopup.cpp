@@ -41,6 +41,9 @@ void ValuePopup::erase(CDrawContext* context, int knobTag) {
         return;
     if (background != nullptr)
         background->draw(context, rect, sourceOffset);
+    // The box is gone from the screen, so the next drag must draw it again
+    // even when its place and text are the same.
+    dirty = 1;
     if (editor != nullptr)
         editor->redrawPopupNeighbours(knobTag, context);
 }

@@ -195,6 +195,13 @@ TEST_F(Knobs, PopupBoxPixels) {
     // Unchanged place and text leave it clean.
     popup.place(knob->popupRect, " 1.00 dB ");
     EXPECT_EQ(popup.dirty, 0);
+
+    // Once erased, the same place and text are drawn again on the next drag.
+    popup.erase(editor.getFrame()->getContext(), TAG);
+    EXPECT_EQ(window().pixel(p.left, p.top), panelColour(p.left, p.top));
+    popup.place(knob->popupRect, " 1.00 dB ");
+    popup.draw(editor.getFrame()->getContext());
+    EXPECT_EQ(window().pixel(p.left, p.top), red);
 }
 
 TEST_F(Knobs, DisabledPopupAndOtherButtons) {
