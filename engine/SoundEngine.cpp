@@ -133,6 +133,7 @@ int SoundEngine::setSampleRate(int rate) {
         return RESULT_OUT_OF_MEMORY;
     }
     sampleRate = rate;
+    voicesUsable = false;
     emptyLists();
     for (int& voice : chokeGroupVoice) {
         voice = -1;
@@ -153,6 +154,7 @@ int SoundEngine::setSampleRate(int rate) {
             return result;
         }
     }
+    voicesUsable = true;
     setReady(true);
     return RESULT_OK;
 }

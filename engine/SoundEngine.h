@@ -154,7 +154,10 @@ public:
 
     bool isInitialised() const { return initialised; }
     bool isReady() const { return ready.load(std::memory_order_acquire) != 0; }
-    void setReady(bool on) { ready.store(on ? 1 : 0, std::memory_order_release); }
+    // Sample and kit operations set `ready` again when they end; it stays 0
+    // while the voices are not set up for a rate (none yet, or the last rate
+    // change failed and left them pointing at freed filter tables).
+    void setReady(bool on) { ready.store(on && voicesUsable ? 1 : 0, std::memory_order_release); }
     int getVoiceLimit() const { return voiceLimit; }
     VoiceList& padList(int pad) { return padLists[pad]; }
     VoiceList& noteList(int note) { return noteLists[note]; }
@@ -217,7 +220,8 @@ private:
     // True for a mark raised in this pass by the forced Global copy.
     bool keptByGlobalCopy(int index) const;
     void emptyLists();
-    // True when pad p (any int) is 0..15 and its slot holds sample frames.
+    // True when pad p (any int) is 0..15, its slot holds sample frames and
+    // the voices are set up to play it.
     bool padHasSample(int pad) const;
     // The pool's rule for the pad's note: poly or mono / choke group.
     int allocateVoice(int note, int pad);
@@ -233,6 +237,8 @@ private:
     void lockWithSleep();
 
     bool initialised = false;
+    // True after a successful setSampleRate: every voice is set up for the rate.
+    bool voicesUsable = false;
     // 10^(i / DECADE_CURVE_STEPS), built by init.
     double decadeCurve[DECADE_CURVE_SIZE] = {};
     // Source pad of a forced Global copy made during the running pass, else -1.

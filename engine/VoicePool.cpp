@@ -72,7 +72,9 @@ int SoundEngine::processEvents(const VstEvents* events) {
 }
 
 bool SoundEngine::padHasSample(int pad) const {
-    return pad >= 0 && pad < ENGINE_PAD_COUNT && sampleSlots && sampleSlots[pad].frames != nullptr;
+    // Notes need voices set up for the current rate.
+    return voicesUsable && pad >= 0 && pad < ENGINE_PAD_COUNT && sampleSlots &&
+           sampleSlots[pad].frames != nullptr;
 }
 
 bool SoundEngine::handleEvent(const NoteEvent& event) {

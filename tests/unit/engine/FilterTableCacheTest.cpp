@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 the ORVIK developers
+#include "VoiceFixture.h"
+
 #include "engine/FilterSpec.h"
 #include "engine/SoundEngine.h"
 #include "params/Kit.h"
@@ -55,4 +57,27 @@ TEST(FilterTableCache, AFailedRateChangeSilencesTheEngineUntilARateWorks) {
         EXPECT_EQ(v.filterTable[0], engine.filterTables[0].get());
         EXPECT_EQ(v.filterTable[1], engine.filterTables[1].get());
     }
+}
+
+TEST(FilterTableCache, NothingPlaysOnVoicesLeftByAFailedRateChange) {
+    test::EngineRig rig;
+    SoundEngine& engine = *rig.engine;
+    rig.load(0, std::vector<std::int16_t>(64, 1000));
+    ASSERT_EQ(engine.setSampleRate(22050), RESULT_FILTER_TABLE);
+
+    // Clearing another pad ends with the usual pool reset and "ready again";
+    // the voices still point at the freed tables, so the engine stays silent,
+    // and neither an audition nor a queued note takes one of them.
+    engine.clearPadSample(5);
+    EXPECT_FALSE(engine.isReady());
+    engine.auditionPad(0);
+    rig.note(36);
+    double out[FRAME_CHANNELS] = {};
+    engine.renderFrame(0, out);
+    EXPECT_TRUE(engine.padLists[0].isEmpty());
+
+    ASSERT_EQ(engine.setSampleRate(48000), RESULT_OK);
+    EXPECT_TRUE(engine.isReady());
+    engine.auditionPad(0);
+    EXPECT_EQ(test::EngineRig::voicesOf(engine.padLists[0]).size(), 1u);
 }
