@@ -58,6 +58,7 @@ SamplerPlugin::SamplerPlugin(audioMasterCallback host)
     if (code != 0) {
         showInitFailure(code);
     } else {
+        rateUsable = true;
         setProgram(curProgram);
     }
 
@@ -130,6 +131,18 @@ void SamplerPlugin::processReplacing(float**, float** outputs, VstInt32 sampleFr
     renderBlock(outputs, sampleFrames, false);
 }
 
+void SamplerPlugin::silentBlock(VstInt32 sampleFrames, bool accumulate) {
+    // Silence, or nothing added; the cursors end one past the block.
+    for (VstInt32 i = 0; i < sampleFrames; ++i) {
+        for (int k = 0; k < OUTPUT_COUNT; ++k) {
+            if (!accumulate) {
+                *outputCursor[k] = 0.0f;
+            }
+            ++outputCursor[k];
+        }
+    }
+}
+
 void SamplerPlugin::renderBlock(float** outputs, VstInt32 sampleFrames, bool accumulate) {
     if (outputs == nullptr) {
         return;
@@ -139,18 +152,18 @@ void SamplerPlugin::renderBlock(float** outputs, VstInt32 sampleFrames, bool acc
     }
     SoundEngine* e = usableEngine();
     if (e == nullptr || !e->isReady()) {
-        // Not ready: silence, or nothing added; the cursors end one past the block.
-        for (VstInt32 i = 0; i < sampleFrames; ++i) {
-            for (int k = 0; k < OUTPUT_COUNT; ++k) {
-                if (!accumulate) {
-                    *outputCursor[k] = 0.0f;
-                }
-                ++outputCursor[k];
-            }
-        }
+        silentBlock(sampleFrames, accumulate);
         return;
     }
     kit->lockSpinning();
+    // After a failed rate change the engine has no voices to render with, also when a
+    // sample or kit operation has since raised `ready`, or the change ran while this block
+    // waited for the flag.
+    if (!rateUsable) {
+        kit->unlock();
+        silentBlock(sampleFrames, accumulate);
+        return;
+    }
     e->applyParameterChanges(false);
     for (VstInt32 i = 0; i < sampleFrames; ++i) {
         for (double& v : frameBuffer) {
@@ -273,6 +286,7 @@ void SamplerPlugin::setSampleRate(float rate) {
             // Voices and lists are rebuilt; keep the audio thread out meanwhile.
             lockWithSleep();
             const int code = e->setSampleRate(n);
+            rateUsable = code == 0;
             kit->unlock();
             if (code != 0) {
                 showMessageBox(FATAL_ERROR_CAPTION, BAD_SAMPLE_RATE_TEXT);

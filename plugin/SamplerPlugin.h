@@ -63,6 +63,8 @@ private:
     ParameterDescriptor* descriptor(int index) const;
     // One audio block into the six outputs: stored, or added to what they hold.
     void renderBlock(float** outputs, VstInt32 sampleFrames, bool accumulate);
+    // A block without rendering: zeros stored, or nothing added.
+    void silentBlock(VstInt32 sampleFrames, bool accumulate);
     // Takes the kit's busy flag, sleeping 1 ms between attempts.
     void lockWithSleep();
 
@@ -79,6 +81,11 @@ private:
     std::unique_ptr<Kit> kit;
     SamplerEditor* samplerEditor = nullptr; // owned by the base as its editor
     bool outOfMemory = false;
+    // Whether the engine's last rate set-up succeeded. A failed one leaves voices pointing at
+    // freed filter tables, and sample and kit operations raise the engine's `ready` again
+    // when they finish, so the audio callbacks look at this too. Written and read under the
+    // kit's busy flag.
+    bool rateUsable = false;
 };
 
 } // namespace orvik

@@ -5,6 +5,7 @@
 // block start and on display requests, program and sample-rate changes.
 
 #include "engine/SoundEngine.h"
+#include "files/SampleSlot.h"
 #include "plugin/SamplerPlugin.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,47 @@ TEST_F(AudioCallbackTest, SampleRateChanges) {
     plugin->setParameter(PARAM_MASTER_VOL, 0.5f);
     plugin->setSampleRate(32000.0f); // refused by the engine: the program is not re-applied
     EXPECT_EQ(param(PARAM_MASTER_VOL).changed, 1);
+}
+
+// A failed rate change leaves the voices without filter tables; a chunk transfer (or any
+// sample or kit operation) raises `ready` again afterwards, yet the blocks stay silent and
+// touch no voice until a rate change succeeds.
+TEST_F(AudioCallbackTest, AFailedRateChangeStaysSilentAfterAChunkTransfer) {
+    SampleSlot sample;
+    sample.rate = 44100;
+    sample.bitsPerSample = 16;
+    sample.channels = 1;
+    sample.frameCount = 4 * FRAMES;
+    sample.loopEnd = sample.frameCount - 1;
+    ASSERT_TRUE(sample.allocateFrames(sample.dataBytes()));
+    for (int i = 0; i < sample.frameCount; ++i) {
+        sample.frames[i] = 12000;
+    }
+    plugin->getKit()->lockSpinning();
+    engine->installPadSample(0, sample);
+    plugin->getKit()->unlock();
+
+    plugin->setSampleRate(32000.0f); // refused by the engine
+    void* chunk = nullptr;
+    ASSERT_GT(plugin->getChunk(&chunk, false), 0);
+    ASSERT_TRUE(engine->isReady());
+
+    const auto playNote = [&] {
+        engine->queueEvent(EVENT_NOTE_ON, FIRST_PAD_NOTE, 127, 0);
+        plugin->processReplacing(nullptr, outputs, FRAMES);
+        double sum = 0.0;
+        for (const auto& channel : buffers) {
+            for (float v : channel) {
+                sum += v < 0.0f ? -v : v;
+            }
+        }
+        return sum;
+    };
+    EXPECT_EQ(playNote(), 0.0);
+    EXPECT_FALSE(plugin->getKit()->isLocked());
+
+    plugin->setSampleRate(48000.0f);
+    EXPECT_GT(playNote(), 0.0);
 }
 
 } // namespace
