@@ -58,7 +58,6 @@ SamplerPlugin::SamplerPlugin(audioMasterCallback host)
     if (code != 0) {
         showInitFailure(code);
     } else {
-        rateUsable = true;
         setProgram(curProgram);
     }
 
@@ -156,10 +155,9 @@ void SamplerPlugin::renderBlock(float** outputs, VstInt32 sampleFrames, bool acc
         return;
     }
     kit->lockSpinning();
-    // After a failed rate change the engine has no voices to render with, also when a
-    // sample or kit operation has since raised `ready`, or the change ran while this block
-    // waited for the flag.
-    if (!rateUsable) {
+    // A rate change that failed while this block waited for the flag has left the engine
+    // without voices to render with (and not ready).
+    if (!e->isReady()) {
         kit->unlock();
         silentBlock(sampleFrames, accumulate);
         return;
@@ -286,7 +284,6 @@ void SamplerPlugin::setSampleRate(float rate) {
             // Voices and lists are rebuilt; keep the audio thread out meanwhile.
             lockWithSleep();
             const int code = e->setSampleRate(n);
-            rateUsable = code == 0;
             kit->unlock();
             if (code != 0) {
                 showMessageBox(FATAL_ERROR_CAPTION, BAD_SAMPLE_RATE_TEXT);

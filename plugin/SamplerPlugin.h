@@ -81,11 +81,6 @@ private:
     std::unique_ptr<Kit> kit;
     SamplerEditor* samplerEditor = nullptr; // owned by the base as its editor
     bool outOfMemory = false;
-    // Whether the engine's last rate set-up succeeded. A failed one leaves voices pointing at
-    // freed filter tables, and sample and kit operations raise the engine's `ready` again
-    // when they finish, so the audio callbacks look at this too. Written and read under the
-    // kit's busy flag.
-    bool rateUsable = false;
 };
 
 } // namespace orvik

@@ -155,7 +155,8 @@ TEST_F(AudioCallbackTest, AFailedRateChangeStaysSilentAfterAChunkTransfer) {
     plugin->setSampleRate(32000.0f); // refused by the engine
     void* chunk = nullptr;
     ASSERT_GT(plugin->getChunk(&chunk, false), 0);
-    ASSERT_TRUE(engine->isReady());
+    // The chunk transfer must not make the engine ready again.
+    EXPECT_FALSE(engine->isReady());
 
     const auto playNote = [&] {
         engine->queueEvent(EVENT_NOTE_ON, FIRST_PAD_NOTE, 127, 0);
