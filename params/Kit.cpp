@@ -30,8 +30,8 @@ ParameterDescriptor** Kit::getProgramParams(int index) {
 }
 
 void Kit::copyProgram(int source, int destination) {
-    if (source < 0 || source >= programCount_ || destination < 0 ||
-        destination >= programCount_ || source == destination) {
+    if (source < 0 || source >= programCount_ || destination < 0 || destination >= programCount_ ||
+        source == destination) {
         return;
     }
     Program* src = programs_[source].get();

@@ -49,12 +49,20 @@ float ParameterDescriptor::loadValue() const {
     return std::atomic_ref<float>(const_cast<float&>(value)).load(std::memory_order_relaxed);
 }
 
-void ParameterDescriptor::getName(char* text) const { copyText(text, name, NAME_SIZE); }
+void ParameterDescriptor::getName(char* text) const {
+    copyText(text, name, NAME_SIZE);
+}
 
-void ParameterDescriptor::getLabel(char* text) const { copyText(text, label, LABEL_SIZE); }
+void ParameterDescriptor::getLabel(char* text) const {
+    copyText(text, label, LABEL_SIZE);
+}
 
-void ParameterDescriptor::getDisplay(char* text) const { copyText(text, display, DISPLAY_SIZE); }
+void ParameterDescriptor::getDisplay(char* text) const {
+    copyText(text, display, DISPLAY_SIZE);
+}
 
-void ParameterDescriptor::setDisplay(const char* text) { copyText(display, text, DISPLAY_SIZE); }
+void ParameterDescriptor::setDisplay(const char* text) {
+    copyText(display, text, DISPLAY_SIZE);
+}
 
 } // namespace orvik

@@ -15,15 +15,19 @@ struct KindInfo {
 };
 
 constexpr KindInfo PAD_KINDS[PARAMS_PER_PAD] = {
-    {"Output", "Channel", 0.0f},   {"Choke Group", "Group", 0.0f}, {"Note Off Mode", "", 0.0f},
-    {"Poly Mode", "", 0.0f},       {"Crunch", "Bits", 1.0f},       {"VSO Trn", "Semitones", 0.5f},
-    {"VSO Det", "Cents", 0.5f},    {"VSO Attk", "Ms", 0.0f},       {"VSO Decy", "Ms", 1.0f},
-    {"VSO Vel", "%", 0.0f},        {"VSO EG", "%", 0.5f},          {"VCF Type", "", 0.0f},
-    {"VCF Cut", "%", 1.0f},        {"VCF Q", "%", 0.0f},           {"VCF Attk", "Ms", 0.0f},
-    {"VCF Decy", "Ms", 1.0f},      {"VCF Vel", "%", 0.0f},         {"VCF EG", "%", 0.5f},
-    {"VCA Attk", "Ms", 0.0f},      {"VCA Decy", "Ms", 1.0f},       {"VCA Vel", "%", 0.0f},
-    {"Drive", "Boost", 0.0f},      {"Level", "%", 1.0f},           {"Pan", "%", 0.5f},
-    {"Mute", "", 0.0f},            {"Solo", "", 0.0f},
+    {"Output", "Channel", 0.0f}, {"Choke Group", "Group", 0.0f},
+    {"Note Off Mode", "", 0.0f}, {"Poly Mode", "", 0.0f},
+    {"Crunch", "Bits", 1.0f},    {"VSO Trn", "Semitones", 0.5f},
+    {"VSO Det", "Cents", 0.5f},  {"VSO Attk", "Ms", 0.0f},
+    {"VSO Decy", "Ms", 1.0f},    {"VSO Vel", "%", 0.0f},
+    {"VSO EG", "%", 0.5f},       {"VCF Type", "", 0.0f},
+    {"VCF Cut", "%", 1.0f},      {"VCF Q", "%", 0.0f},
+    {"VCF Attk", "Ms", 0.0f},    {"VCF Decy", "Ms", 1.0f},
+    {"VCF Vel", "%", 0.0f},      {"VCF EG", "%", 0.5f},
+    {"VCA Attk", "Ms", 0.0f},    {"VCA Decy", "Ms", 1.0f},
+    {"VCA Vel", "%", 0.0f},      {"Drive", "Boost", 0.0f},
+    {"Level", "%", 1.0f},        {"Pan", "%", 0.5f},
+    {"Mute", "", 0.0f},          {"Solo", "", 0.0f},
 };
 
 constexpr KindInfo GLOBAL_KINDS[PARAM_COUNT - PAD_PARAM_COUNT] = {
@@ -71,8 +75,8 @@ ParameterTemplates::ParameterTemplates() {
         } else {
             std::snprintf(name, sizeof name, "%s", kindName(kind));
         }
-        descriptors_.push_back(std::make_unique<ParameterDescriptor>(index, name, kindLabel(kind),
-                                                                     kindDefault(kind)));
+        descriptors_.push_back(
+            std::make_unique<ParameterDescriptor>(index, name, kindLabel(kind), kindDefault(kind)));
         table_.push_back(descriptors_.back().get());
     }
 }

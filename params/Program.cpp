@@ -17,9 +17,13 @@ Program::Program(int parameterCount, const char* name, ParameterDescriptor* cons
     }
 }
 
-void Program::getName(char* text) const { copyText(text, name_, PROGRAM_NAME_SIZE); }
+void Program::getName(char* text) const {
+    copyText(text, name_, PROGRAM_NAME_SIZE);
+}
 
-void Program::setName(const char* text) { copyText(name_, text, PROGRAM_NAME_SIZE); }
+void Program::setName(const char* text) {
+    copyText(name_, text, PROGRAM_NAME_SIZE);
+}
 
 ParameterDescriptor* Program::getParameter(int index) {
     if (index < 0 || index >= parameterCount()) {

@@ -21,12 +21,18 @@ TEST(ParameterTemplates, NamesLabelsAndDefaults) {
         float def;
     };
     const Case cases[] = {
-        {0, "1Output", "Channel", 0.0f},      {27, "2Choke Group", "Group", 0.0f},
-        {259, "10Solo", "", 0.0f},            {415, "16Solo", "", 0.0f},
-        {416, "MaxVoices", "Voices", 1.0f},   {417, "Selector", "Pad", 0.0f},
-        {418, "MasterVol", "%", 0.5f},        {419, "Global", "%", 0.0f},
-        {5, "1VSO Trn", "Semitones", 0.5f},   {392, "16Note Off Mode", "", 0.0f},
-        {26 * 3 + 11, "4VCF Type", "", 0.0f}, {26 * 7 + 4, "8Crunch", "Bits", 1.0f},
+        {0, "1Output", "Channel", 0.0f},
+        {27, "2Choke Group", "Group", 0.0f},
+        {259, "10Solo", "", 0.0f},
+        {415, "16Solo", "", 0.0f},
+        {416, "MaxVoices", "Voices", 1.0f},
+        {417, "Selector", "Pad", 0.0f},
+        {418, "MasterVol", "%", 0.5f},
+        {419, "Global", "%", 0.0f},
+        {5, "1VSO Trn", "Semitones", 0.5f},
+        {392, "16Note Off Mode", "", 0.0f},
+        {26 * 3 + 11, "4VCF Type", "", 0.0f},
+        {26 * 7 + 4, "8Crunch", "Bits", 1.0f},
     };
     for (const Case& c : cases) {
         const ParameterDescriptor* d = t.table()[c.index];
