@@ -89,6 +89,7 @@ int Voice::init(int rate, SoundEngine* owner, int voiceIndex) {
     gainRight = 1.0;
     // The player's rate comes from its set-up, not from the curve.
     appliedCents = NO_CENTS;
+    steady = 0;
     updateVelocityFactors();
     return RESULT_OK;
 }
@@ -98,6 +99,7 @@ bool Voice::handleEvent(const NoteEvent&) {
 }
 
 void Voice::assignPad(int padIndex) {
+    steady = 0;
     pad = padIndex;
     ampIndex = 0;
     level = 0.0;
@@ -218,6 +220,7 @@ void Voice::applyParameters(bool force) {
         if (d == nullptr || (d->changed != 1 && !force)) {
             continue;
         }
+        steady = 0;
         const int iv = d->mappedInt;
         const double dv = d->mappedValue;
         switch (k) {
@@ -319,6 +322,7 @@ void Voice::applyParameters(bool force) {
 }
 
 void Voice::retire() {
+    steady = 0;
     engine->retireVoice(index);
 }
 

@@ -119,9 +119,34 @@ private:
     // pitch envelope rests on one value the division is not repeated.
     std::int32_t appliedCents = NO_CENTS;
     static constexpr std::int32_t NO_CENTS = -2147483647 - 1;
+
+    // 1 when the last frame was rendered with all three envelopes held: the
+    // envelope values, ampIndex, the pitch and the cutoff step are then the
+    // same in the next frame, and only playback, filter and gain run. Cleared
+    // by every parameter applied, by a new note and by set-up; a release
+    // ends the amplitude envelope's hold, which every frame checks.
+    std::uint8_t steady = 0;
+    double steadyGain = 0.0; // gainCurve[ampIndex] while steady
 };
 
 inline double Voice::renderSample() {
+    // The filter and pitch envelopes are released from outside only with
+    // the amplitude envelope, when the voice leaves its pad's list; the
+    // amplitude envelope's hold therefore covers all three.
+    if (steady == 1 && ampEnv.hold == 1) [[likely]] {
+        double s = player.tick();
+        if (filterOn == 1) {
+            s = filterB.process(filterA.process(s));
+        }
+        const double g = steadyGain * s;
+        // A held amplitude envelope is not idle.
+        if (player.playing != 1 && active == 1) [[unlikely]] {
+            retire();
+        }
+        return g;
+    }
+    // Values that come from held envelopes repeat in the next frame.
+    const bool held = (ampEnv.hold & filterEnv.hold & pitchEnv.hold) == 1;
     // The three envelopes tick every frame, in this order, whatever they drive.
     ampEnvOut = ampEnv.tick() * ampVelocityFactor;
     filterEnvOut = filterEnv.tick() * filterVelocityFactor;
@@ -154,7 +179,9 @@ inline double Voice::renderSample() {
         filterB.followCutoff(step);
         s = filterB.process(filterA.process(s));
     }
-    const double g = gainCurve[ampIndex] * s;
+    steadyGain = gainCurve[ampIndex];
+    steady = held ? 1 : 0;
+    const double g = steadyGain * s;
     if ((ampEnv.stage == ENV_IDLE || player.playing != 1) && active == 1) [[unlikely]] {
         // This frame is still heard; the voice leaves its pad's list now.
         retire();
