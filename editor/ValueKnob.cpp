@@ -61,11 +61,7 @@ void ValueKnob::mouse(CDrawContext* context, CPoint& where) {
         return;
     }
 
-    const float range = vmax - vmin;
-    float base = getValue();
-    const int y0 = where.v;
-    float step = range / float(buttons & kShift ? KNOB_DRAG_RANGE_FINE : KNOB_DRAG_RANGE);
-    int last = buttons;
+    VerticalDrag drag(getValue(), where.v, buttons, vmin, vmax);
     const int index = parameterIndex();
     const bool withPopup = popupEnabled != 0 && popup != nullptr;
     if (withPopup)
@@ -73,21 +69,7 @@ void ValueKnob::mouse(CDrawContext* context, CPoint& where) {
 
     do {
         buttons = context->getMouseButtons();
-        const float dy = float(y0 - where.v);
-        if (buttons != last) {
-            // Continue from the current value at the new rate.
-            last = buttons;
-            const float next =
-                range / float(buttons & kShift ? KNOB_DRAG_RANGE_FINE : KNOB_DRAG_RANGE);
-            base += (step - next) * dy;
-            step = next;
-        }
-        // The base stays unclamped, so travel beyond an end has to be undone.
-        float v = base + dy * step;
-        if (v > vmax)
-            v = vmax;
-        else if (v < vmin)
-            v = vmin;
+        const float v = drag.valueAt(buttons, where.v);
         setValue(v);
         if (isDirty()) {
             notify(context);

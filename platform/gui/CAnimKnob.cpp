@@ -46,26 +46,10 @@ void CAnimKnob::mouse(CDrawContext* context, CPoint& where) {
         return;
     }
     beginEdit();
-    const float range = vmax - vmin;
-    float base = getValue();
-    const int y0 = where.v;
-    float step = range / float(buttons & kShift ? KNOB_DRAG_RANGE_FINE : KNOB_DRAG_RANGE);
-    int last = buttons;
+    VerticalDrag drag(getValue(), where.v, buttons, vmin, vmax);
     do {
         buttons = context->getMouseButtons();
-        const float dy = float(y0 - where.v);
-        if (buttons != last) {
-            last = buttons;
-            const float next =
-                range / float(buttons & kShift ? KNOB_DRAG_RANGE_FINE : KNOB_DRAG_RANGE);
-            base += (step - next) * dy;
-            step = next;
-        }
-        float v = base + dy * step;
-        if (v > vmax)
-            v = vmax;
-        if (v < vmin)
-            v = vmin;
+        const float v = drag.valueAt(buttons, where.v);
         setValue(v);
         if (isDirty())
             notify(context);
@@ -73,6 +57,30 @@ void CAnimKnob::mouse(CDrawContext* context, CPoint& where) {
         doIdleStuff();
     } while (buttons & kLButton);
     endEdit();
+}
+
+CAnimKnob::VerticalDrag::VerticalDrag(float value, int pressY, int buttons, float minimum,
+                                      float maximum)
+    : lo(minimum), hi(maximum), range(maximum - minimum), base(value), step(0.0f), y0(pressY),
+      last(buttons) {
+    step = rateFor(buttons);
+}
+
+float CAnimKnob::VerticalDrag::rateFor(int buttons) const {
+    return range / float(buttons & kShift ? KNOB_DRAG_RANGE_FINE : KNOB_DRAG_RANGE);
+}
+
+float CAnimKnob::VerticalDrag::valueAt(int buttons, int y) {
+    const float dy = float(y0 - y);
+    if (buttons != last) {
+        // Continue from the current value at the new rate.
+        last = buttons;
+        const float next = rateFor(buttons);
+        base += (step - next) * dy;
+        step = next;
+    }
+    const float v = base + dy * step;
+    return v > hi ? hi : (v < lo ? lo : v);
 }
 
 } // namespace orvik

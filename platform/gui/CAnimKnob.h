@@ -24,6 +24,21 @@ public:
     int frameForValue() const;
 
 protected:
+    // The value of a vertical drag: upward travel from the press raises it, at
+    // 1/100 of the range per pixel (1/400 with Shift). A modifier change keeps
+    // the value and continues at the new rate; the base is never clamped, so
+    // travel beyond an end must be undone before the value moves again.
+    class VerticalDrag {
+    public:
+        VerticalDrag(float value, int pressY, int buttons, float minimum, float maximum);
+        float valueAt(int buttons, int y);
+
+    private:
+        float rateFor(int buttons) const;
+        float lo, hi, range, base, step;
+        int y0, last;
+    };
+
     int subPixmaps;
     int heightOfOneImage;
     CPoint offset;
