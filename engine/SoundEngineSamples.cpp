@@ -6,7 +6,7 @@
 
 #include "engine/EditorLink.h"
 #include "engine/SoundEngine.h"
-#include "files/ExclusiveAccess.h"
+#include "engine/ExclusiveAccess.h"
 #include "files/FileConstants.h"
 #include "files/PathText.h"
 #include "files/SampleFileReader.h"
