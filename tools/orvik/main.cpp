@@ -63,6 +63,17 @@ int main(int argc, char** argv) {
     renderCmd->add_option("-o,--output", render.outputPath, "Stereo WAV to write")->required();
     renderCmd->add_flag("--stems", render.stems,
                         "Also write the four mono outputs as OUT-3.wav ... OUT-6.wav");
+    renderCmd->add_option("--pad-stems", render.padStemsFolder,
+                          "Also write each pad that sounds, rendered alone, into this folder as "
+                          "NN-NAME.wav");
+    renderCmd
+        ->add_option("--map", render.maps,
+                     "FROM=TO: play note FROM as note TO; \"gm\" folds the General MIDI drums "
+                     "onto the pads (notes 36-51)")
+        ->take_all()
+        ->allow_extra_args(false);
+    renderCmd->add_flag("--strict", render.strict,
+                        "Fail, writing nothing, when notes would play no pad");
     renderCmd->add_option("--rate", render.rate, "Sample rate")
         ->check(CLI::IsMember(std::vector<int>(std::begin(TOOL_RATES), std::end(TOOL_RATES))))
         ->capture_default_str();
