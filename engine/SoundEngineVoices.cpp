@@ -38,7 +38,7 @@ int SoundEngine::processEvents(const VstEvents* events) {
             const bool noteOn = kind == MIDI_NOTE_ON && data2 != 0;
             queueEvent(noteOn ? EVENT_NOTE_ON : EVENT_NOTE_OFF, data1, data2, midi->deltaFrames);
             if (editor != nullptr && data1 >= FIRST_PAD_NOTE &&
-                data1 < FIRST_PAD_NOTE + ENGINE_PAD_COUNT && editor->isOpen()) {
+                data1 < FIRST_PAD_NOTE + PAD_COUNT && editor->isOpen()) {
                 editor->setPadLight(data1, noteOn);
             }
         } else if (kind == MIDI_CONTROL_CHANGE) {
@@ -73,7 +73,7 @@ int SoundEngine::processEvents(const VstEvents* events) {
 
 bool SoundEngine::padHasSample(int pad) const {
     // Notes need voices set up for the current rate.
-    return voicesUsable && pad >= 0 && pad < ENGINE_PAD_COUNT && sampleSlots &&
+    return voicesUsable && pad >= 0 && pad < PAD_COUNT && sampleSlots &&
            sampleSlots[pad].frames != nullptr;
 }
 
@@ -138,7 +138,7 @@ void SoundEngine::bindVoice(VoiceNode& node, int note, int pad) {
 }
 
 int SoundEngine::stealVoice(int note, int pad) {
-    for (int p = ENGINE_PAD_COUNT - 1; p >= 0; --p) {
+    for (int p = PAD_COUNT - 1; p >= 0; --p) {
         VoiceNode* node = padLists[p].head;
         if (node == nullptr) {
             continue;
@@ -312,7 +312,7 @@ void SoundEngine::releasePad(int pad) {
 }
 
 void SoundEngine::installPadSample(int pad, SampleSlot& source) {
-    if (pad < 0 || pad >= ENGINE_PAD_COUNT || !sampleSlots) {
+    if (pad < 0 || pad >= PAD_COUNT || !sampleSlots) {
         return;
     }
     SampleSlot& slot = sampleSlots[pad];
