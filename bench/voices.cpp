@@ -30,7 +30,7 @@ using namespace orvik;
 namespace {
 
 constexpr int BLOCK_FRAMES = 256;
-constexpr int SAMPLE_FRAMES = 1 << 20; // about 24 s at 44100 Hz
+constexpr int SAMPLE_FRAMES = 1 << 20;    // about 24 s at 44100 Hz
 constexpr int FLOOR_VOICES = VOICE_COUNT; // the whole pool
 
 std::vector<std::int16_t> noise(int frames, unsigned seed) {

@@ -456,7 +456,7 @@ void SamplerEditor::refreshGlobals() {
         return;
     CControl* globals[] = {voiceCount, selectorKnob, masterVolume, globalSwitch};
     const int indices[] = {PARAM_MAX_VOICES, PARAM_SELECTOR, PARAM_MASTER_VOL, PARAM_GLOBAL};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < PARAM_COUNT - PAD_PARAM_COUNT; ++i) {
         globals[i]->setValue(parameter(indices[i]));
         globals[i]->setDirty();
     }
