@@ -236,7 +236,6 @@ private:
     int stealVoice(int note, int pad);
     // Forgets every choke group's claim on voice v.
     void dropChokeClaims(int voice);
-    void lockWithSleep();
 
     bool initialised = false;
     // True after a successful setSampleRate: every voice is set up for the rate.

@@ -7,11 +7,11 @@
 // and the editor's pad auditions.
 
 #include "engine/EditorLink.h"
+#include "engine/KitLock.h"
 #include "engine/SoundEngine.h"
 #include "files/SampleSlot.h"
 #include "params/Kit.h"
 #include "params/ParamConstants.h"
-#include "platform/os/OsServices.h"
 #include "platform/vst/VstTypes.h"
 
 namespace orvik {
@@ -234,17 +234,11 @@ void SoundEngine::retireVoice(int voice) {
     v.pitchEnv.startRelease();
 }
 
-void SoundEngine::lockWithSleep() {
-    while (!kit->tryLock()) {
-        sleepMilliseconds(1);
-    }
-}
-
 void SoundEngine::auditionPad(int pad) {
     if (kit == nullptr) {
         return;
     }
-    lockWithSleep();
+    lockKitSleeping(*kit);
     if (padHasSample(pad)) {
         const int v = allocateVoice(FIRST_PAD_NOTE + pad, pad);
         if (v >= 0) {
@@ -258,7 +252,7 @@ void SoundEngine::releasePad(int pad) {
     if (kit == nullptr) {
         return;
     }
-    lockWithSleep();
+    lockKitSleeping(*kit);
     if (padHasSample(pad)) {
         releaseNote(FIRST_PAD_NOTE + pad);
     }
