@@ -59,6 +59,8 @@ SamplerEditor::SamplerEditor(AudioEffect* plugin, SoundEngine* soundEngine)
     rect.bottom = static_cast<std::int16_t>(sized ? panel->getHeight() : EDITOR_HEIGHT);
     rect.right = static_cast<std::int16_t>(sized ? panel->getWidth() : EDITOR_WIDTH);
     fillPopupNeighbours();
+    for (int& index : gestureParameter)
+        index = -1;
 }
 
 SamplerEditor::~SamplerEditor() {
@@ -557,6 +559,33 @@ void SamplerEditor::soloInterlock(int pad) {
         for (int i = 0; i < PAD_COUNT; ++i)
             effect->setParameter(PARAMS_PER_PAD * i + KIND_MUTE, 0.0f);
     }
+}
+
+int SamplerEditor::parameterOfTag(int tag) const {
+    if (tag >= 0 && tag < TOP_KIND_COUNT)
+        return PARAMS_PER_PAD * selectedPadIndex.load() + tag;
+    // The strips' level, pan, mute and solo, and the globals, write their own index.
+    if (tag >= TOP_KIND_COUNT && tag < PARAM_COUNT)
+        return tag;
+    return -1;
+}
+
+void SamplerEditor::beginEdit(int tag) {
+    const int index = parameterOfTag(tag);
+    if (tag >= 0 && tag < TOP_KIND_COUNT)
+        gestureParameter[tag] = index;
+    if (index >= 0)
+        AEffGUIEditor::beginEdit(index);
+}
+
+void SamplerEditor::endEdit(int tag) {
+    int index = parameterOfTag(tag);
+    if (tag >= 0 && tag < TOP_KIND_COUNT && gestureParameter[tag] >= 0) {
+        index = gestureParameter[tag];
+        gestureParameter[tag] = -1;
+    }
+    if (index >= 0)
+        AEffGUIEditor::endEdit(index);
 }
 
 void SamplerEditor::valueChanged(CDrawContext* context, CControl* control) {

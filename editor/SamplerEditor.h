@@ -61,6 +61,12 @@ public:
     void setParameter(int index, float value) override;
 
     void valueChanged(CDrawContext* context, CControl* control) override;
+    // A control's press or drag: the host hears it for the parameter the control writes, and
+    // not at all for controls that write none.
+    void beginEdit(int tag) override;
+    void endEdit(int tag) override;
+    // The parameter the control with this tag writes now, or -1.
+    int parameterOfTag(int tag) const;
 
     // EditorLink
     bool isOpen() const override { return windowOpen.load(); }
@@ -143,6 +149,9 @@ private:
 
     CBitmap* bitmaps[EDITOR_BITMAP_COUNT] = {};
     int popupNeighbours[TAG_COUNT][POPUP_NEIGHBOUR_MAX];
+    // The parameter each top-section gesture began on, so its end names the same one even if
+    // the selection moved meanwhile; -1 when none is under way.
+    int gestureParameter[TOP_KIND_COUNT];
 
     std::atomic<int> selectedPadIndex{0};
     // 1 while a file command runs: a second one does not start meanwhile.

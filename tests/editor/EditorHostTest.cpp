@@ -3,8 +3,8 @@
 // Loads ORVIK.so as a sequencer does, opens its editor inside an X11 window
 // on a real server (Xvfb) and uses it with XTest: selects a pad, loads a
 // sample with L through a stand-in dialog program, turns FILTER CUT, mutes
-// and solos, each checked through the parameters and the audio. Saves a
-// screenshot of the open editor.
+// and solos, each checked through the parameters and the audio; and checks
+// which edit gestures the host hears. Saves a screenshot of the open editor.
 
 #include "host/PluginHost.h"
 
@@ -26,6 +26,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace orvik;
 
@@ -231,4 +232,41 @@ TEST_F(EditorInHost, PadsFilterMuteSoloAndLoadingWithTheMouse) {
     settle();
     click(378 + 34, PAD_BUTTON_Y); // pad 4's button
     EXPECT_FLOAT_EQ(host.getParameter(417), 4 * (1.0f / 15));
+}
+
+TEST_F(EditorInHost, EditGesturesNameTheParameterTheControlWrites) {
+    setenv("ORVIK_NO_DIALOGS", "1", 1);
+    click(PAD_BUTTON_X, PAD_BUTTON_Y); // selects pad 5
+    ASSERT_FLOAT_EQ(host.getParameter(417), PAD * (1.0f / 15));
+
+    struct Case {
+        const char* what;
+        int x, y;
+        int parameter; // -1: the host hears no gesture
+    };
+    const Case cases[] = {
+        {"POLY switch of the top section", 86 + 8, 128 + 8, 26 * PAD + 3},
+        {"pad 5's M button", MUTE_X, MUTE_Y, MUTE},
+        {"pad 6's L button", 535 + 8, 371 + 11, -1},
+        {"pad 6's C button", 552 + 8, 371 + 11, -1},
+        {"pad 5's pad button", PAD_BUTTON_X, PAD_BUTTON_Y, -1},
+        {"KIT L", 531 + 11, 56 + 7, -1},
+        {"GLOBAL switch", 498 + 8, 77 + 9, 419},
+    };
+    for (const Case& c : cases) {
+        host.clearCalls();
+        click(c.x, c.y);
+        std::vector<int> gestures;
+        for (const HostCall& call : host.calls()) {
+            if (call.opcode == audioMasterBeginEdit)
+                gestures.push_back(call.index);
+            if (call.opcode == audioMasterEndEdit)
+                gestures.push_back(-1000 - call.index);
+        }
+        const std::vector<int> expected = c.parameter < 0
+                                              ? std::vector<int>{}
+                                              : std::vector<int>{c.parameter, -1000 - c.parameter};
+        EXPECT_EQ(gestures, expected) << c.what;
+    }
+    unsetenv("ORVIK_NO_DIALOGS");
 }
