@@ -232,14 +232,15 @@ private:
     int allocateVoice(int note, int pad);
     // Gives voice v the current program and starts it.
     void startVoice(int voice, int velocity, int pad);
-    // A voice taken over for a new note lets go of its note first.
-    void stopBeforeReuse(VoiceNode& node);
-    void bindVoice(VoiceNode& node, int note, int pad);
+    // Moves a voice (sounding, released or free) to the pad's and the note's
+    // lists; a voice still held lets go of its note first. Returns its index.
+    int takeOverVoice(VoiceNode& node, int note, int pad);
+    // Takes a held voice out of its note list; NoteOff pads fade out.
+    void releaseHeldVoice(VoiceNode& node);
     // The oldest voice of the highest-numbered pad that has one, re-bound.
     int stealVoice(int note, int pad);
     // Forgets every choke group's claim on voice v.
     void dropChokeClaims(int voice);
-    void lockWithSleep();
 
     bool initialised = false;
     // True after a successful setSampleRate: every voice is set up for the rate.

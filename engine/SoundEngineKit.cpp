@@ -9,6 +9,7 @@
 #include "engine/ExclusiveAccess.h"
 #include "engine/Rounding.h"
 #include "engine/SoundEngine.h"
+#include "files/ByteOrder.h"
 #include "files/FileConstants.h"
 #include "files/PathText.h"
 #include "files/SampleSlot.h"
@@ -37,23 +38,6 @@ const FileFilter KIT_FILTERS[] = {
     {"All Files", "*.*"},
 };
 
-void putLe16(std::uint8_t* p, std::uint32_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void putLe32(std::uint8_t* p, std::uint32_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-    p[2] = static_cast<std::uint8_t>(v >> 16);
-    p[3] = static_cast<std::uint8_t>(v >> 24);
-}
-
-std::uint32_t getLe32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
 bool magicAt(const std::uint8_t* image, std::int64_t size, std::int64_t offset) {
     return offset >= 0 && offset + KIT_MAGIC_SIZE <= size &&
            std::memcmp(image + offset, KIT_MAGIC, KIT_MAGIC_SIZE) == 0;
@@ -75,7 +59,7 @@ bool imageIsWhole(const std::uint8_t* image, std::int64_t size) {
     }
     std::int64_t offset = KIT_RECORDS_OFFSET;
     for (int p = 0; p < KIT_PAD_COUNT; ++p) {
-        const auto d = static_cast<std::int32_t>(getLe32(image + KIT_SIZES_OFFSET + 4 * p));
+        const auto d = static_cast<std::int32_t>(readLe32(image + KIT_SIZES_OFFSET + 4 * p));
         if (d < 0) {
             return false;
         }
@@ -145,10 +129,10 @@ std::uint8_t* SoundEngine::serializeKit(std::int32_t* size) {
         for (int i = 0; i < KIT_PARAMETER_COUNT; ++i) {
             std::uint32_t bits = 0;
             std::memcpy(&bits, &params[i]->value, sizeof bits);
-            putLe32(image + KIT_VALUES_OFFSET + 4 * i, bits);
+            writeLe32(image + KIT_VALUES_OFFSET + 4 * i, bits);
         }
         for (int p = 0; p < ENGINE_PAD_COUNT; ++p) {
-            putLe32(image + KIT_SIZES_OFFSET + 4 * p, static_cast<std::uint32_t>(dataSize[p]));
+            writeLe32(image + KIT_SIZES_OFFSET + 4 * p, static_cast<std::uint32_t>(dataSize[p]));
         }
         std::uint8_t* record = image + KIT_RECORDS_OFFSET;
         for (int p = 0; p < ENGINE_PAD_COUNT; ++p) {
@@ -161,14 +145,14 @@ std::uint8_t* SoundEngine::serializeKit(std::int32_t* size) {
             const SampleSlot& slot = sampleSlots[p];
             std::uint8_t* header = record + KIT_NAME_FIELD_SIZE;
             if (slot.frames != nullptr) {
-                putLe16(header, slot.rate);
+                writeLe16(header, static_cast<std::uint16_t>(slot.rate));
                 header[2] = slot.bitsPerSample;
                 header[3] = slot.channels;
-                putLe32(header + 4, static_cast<std::uint32_t>(slot.frameCount));
+                writeLe32(header + 4, static_cast<std::uint32_t>(slot.frameCount));
                 header[8] = slot.rootNote;
-                putLe32(header + 9, static_cast<std::uint32_t>(slot.loopStart));
-                putLe32(header + 13, static_cast<std::uint32_t>(slot.loopEnd));
-                putLe32(header + 17, static_cast<std::uint32_t>(slot.loopMode));
+                writeLe32(header + 9, static_cast<std::uint32_t>(slot.loopStart));
+                writeLe32(header + 13, static_cast<std::uint32_t>(slot.loopEnd));
+                writeLe32(header + 17, static_cast<std::uint32_t>(slot.loopMode));
                 std::memcpy(record + KIT_RECORD_HEADER_SIZE, slot.frames,
                             static_cast<std::size_t>(dataSize[p]));
             }
@@ -228,7 +212,7 @@ int SoundEngine::deserializeKit(const void* data, std::int32_t size) {
 
     releaseAllPads(*this);
     for (int i = 0; i < KIT_PARAMETER_COUNT; ++i) {
-        const std::uint32_t bits = getLe32(image + KIT_VALUES_OFFSET + 4 * i);
+        const std::uint32_t bits = readLe32(image + KIT_VALUES_OFFSET + 4 * i);
         float value = 0.0f;
         std::memcpy(&value, &bits, sizeof value);
         // Clamped into range; the forced pass below applies every value, so no mark is raised.
@@ -236,7 +220,7 @@ int SoundEngine::deserializeKit(const void* data, std::int32_t size) {
     }
     const std::uint8_t* record = image + KIT_RECORDS_OFFSET;
     for (int p = 0; p < ENGINE_PAD_COUNT; ++p) {
-        const auto d = static_cast<std::int32_t>(getLe32(image + KIT_SIZES_OFFSET + 4 * p));
+        const auto d = static_cast<std::int32_t>(readLe32(image + KIT_SIZES_OFFSET + 4 * p));
         if (editor != nullptr) {
             char name[KIT_NAME_FIELD_SIZE];
             const std::size_t n =
