@@ -83,6 +83,11 @@ constexpr int TOP_KIND_COUNT = KIND_DRIVE + 1;
 // A display has no tag of its own.
 constexpr int TAG_NONE = -1;
 
+// Told once when L, KIT L or KIT S finds no dialog program to run.
+inline constexpr char NO_DIALOG_CAPTION[] = "ORVIK";
+inline constexpr char NO_DIALOG_TEXT[] =
+    "No file dialog program was found. Install zenity or kdialog to load and save files.";
+
 // Selecting pad p writes p * SELECT_STEP to the Selector parameter.
 constexpr float SELECT_STEP = 1.0f / SELECTOR_STEPS;
 

@@ -20,8 +20,12 @@ constexpr int PATH_TEXT_SIZE = 1024; // last sample and kit file paths, terminat
 constexpr int VOICE_LINK_POOL = 0;
 constexpr int VOICE_LINK_NOTE = 1;
 
-// Sample rates a voice accepts.
-constexpr int SUPPORTED_SAMPLE_RATES[] = {11025, 22050, 44100, 48000, 96000};
+// Host rates a voice accepts: every rate of the range, at each of which every table is valid,
+// and two lower ones the filter table then refuses (its top cutoff lies above their Nyquist
+// frequency), which keeps their failure code apart from that of any other rate.
+constexpr int SUPPORTED_SAMPLE_RATES[] = {11025, 22050};
+constexpr int LOWEST_RANGE_SAMPLE_RATE = 44100;
+constexpr int HIGHEST_SAMPLE_RATE = 192000;
 
 // Event queue.
 constexpr int EVENT_QUEUE_INITIAL_CAPACITY = 10;
@@ -55,8 +59,11 @@ constexpr double AMP_RELEASE_MS = 10.0;
 
 // ---- Envelopes, filter stages and the sample player ----
 
-// Host rates the voices accept (the engine works at 44100, 48000 and 96000).
+// Host rates the voices accept (the engine works at 44100 to 192000 Hz).
 constexpr bool isSupportedRate(int rate) {
+    if (rate >= LOWEST_RANGE_SAMPLE_RATE && rate <= HIGHEST_SAMPLE_RATE) {
+        return true;
+    }
     for (int r : SUPPORTED_SAMPLE_RATES) {
         if (r == rate) {
             return true;

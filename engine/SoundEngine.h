@@ -10,6 +10,7 @@
 #include "engine/Voice.h"
 #include "engine/VoiceList.h"
 #include "engine/VoiceNode.h"
+#include "platform/os/FileDialogs.h"
 
 #include <atomic>
 #include <cstdint>
@@ -134,6 +135,10 @@ public:
     // The editor's kit save and open buttons: the dialog, then the file.
     void saveKitDialog();
     void loadKitDialog();
+    // What the sample and kit dialogs show: title, file types and the remembered folder
+    // (which the request points into, so it holds until the next load).
+    FileDialogRequest sampleDialogRequest() const;
+    FileDialogRequest kitDialogRequest() const;
     // Writes the kit to an .ovk file; true when every byte was written. A name without the
     // kit extension writes nothing; a file that cannot be created shows "File Error".
     bool saveKitFile(const char* path);

@@ -90,16 +90,6 @@ bool hasKitExtension(const char* path) {
     return std::strcmp(ext, KIT_EXTENSION) == 0;
 }
 
-FileDialogRequest kitDialogRequest(const char* folder) {
-    FileDialogRequest request;
-    request.title = KIT_DIALOG_TITLE;
-    request.filters = KIT_FILTERS;
-    request.filterCount = static_cast<int>(sizeof KIT_FILTERS / sizeof KIT_FILTERS[0]);
-    request.initialFolder = folder;
-    request.defaultExtension = KIT_DEFAULT_EXTENSION;
-    return request;
-}
-
 } // namespace
 
 std::uint8_t* SoundEngine::serializeKit(std::int32_t* size) {
@@ -332,10 +322,20 @@ int SoundEngine::loadKitFile(const char* path) {
     return result;
 }
 
+FileDialogRequest SoundEngine::kitDialogRequest() const {
+    FileDialogRequest request;
+    request.title = KIT_DIALOG_TITLE;
+    request.filters = KIT_FILTERS;
+    request.filterCount = static_cast<int>(sizeof KIT_FILTERS / sizeof KIT_FILTERS[0]);
+    request.initialFolder = kitPath;
+    request.defaultExtension = KIT_DEFAULT_EXTENSION;
+    return request;
+}
+
 void SoundEngine::saveKitDialog() {
     char path[DIALOG_TEXT_SIZE];
     char title[DIALOG_TEXT_SIZE];
-    if (!showSaveDialog(kitDialogRequest(kitPath), path, sizeof path, title, sizeof title)) {
+    if (!showSaveDialog(kitDialogRequest(), path, sizeof path, title, sizeof title)) {
         return;
     }
     saveKitFile(path);
@@ -344,7 +344,7 @@ void SoundEngine::saveKitDialog() {
 void SoundEngine::loadKitDialog() {
     char path[DIALOG_TEXT_SIZE];
     char title[DIALOG_TEXT_SIZE];
-    if (!showOpenDialog(kitDialogRequest(kitPath), path, sizeof path, title, sizeof title)) {
+    if (!showOpenDialog(kitDialogRequest(), path, sizeof path, title, sizeof title)) {
         return;
     }
     loadKitFile(path);

@@ -71,20 +71,24 @@ void setName(char* nameOut, const char* text) {
 
 } // namespace
 
-void SoundEngine::loadPadSample(int pad, char* nameOut) {
-    if (pad < 0 || pad >= PAD_COUNT || !sampleSlots) {
-        return;
-    }
-    char path[DIALOG_TEXT_SIZE];
-    char title[DIALOG_TEXT_SIZE];
+FileDialogRequest SoundEngine::sampleDialogRequest() const {
     FileDialogRequest request;
     request.title = SAMPLE_DIALOG_TITLE;
     request.filters = SAMPLE_FILTERS;
     request.filterCount = static_cast<int>(sizeof SAMPLE_FILTERS / sizeof SAMPLE_FILTERS[0]);
     request.initialFolder = samplePath;
     request.defaultExtension = SAMPLE_DEFAULT_EXTENSION;
+    return request;
+}
+
+void SoundEngine::loadPadSample(int pad, char* nameOut) {
+    if (pad < 0 || pad >= PAD_COUNT || !sampleSlots) {
+        return;
+    }
+    char path[DIALOG_TEXT_SIZE];
+    char title[DIALOG_TEXT_SIZE];
     // Audio goes on while the user chooses; a cancel leaves everything as it was.
-    if (!showOpenDialog(request, path, sizeof path, title, sizeof title)) {
+    if (!showOpenDialog(sampleDialogRequest(), path, sizeof path, title, sizeof title)) {
         return;
     }
     loadPadSampleFromPath(pad, path, nameOut);

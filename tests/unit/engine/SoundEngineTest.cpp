@@ -126,6 +126,11 @@ TEST(SoundEngine, SampleRateCodesAndVoicePool) {
                           {48000, RESULT_OK},
                           {44100, RESULT_OK},
                           {96000, RESULT_OK},
+                          {88200, RESULT_OK},
+                          {176400, RESULT_OK},
+                          {192000, RESULT_OK},
+                          {44099, RESULT_BAD_RATE},
+                          {192001, RESULT_BAD_RATE},
                           {0, RESULT_BAD_RATE},
                           // Rates the voices accept but whose Nyquist frequency lies below
                           // the filter's top cutoff.
