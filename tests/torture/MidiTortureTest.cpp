@@ -67,7 +67,9 @@ public:
         block.assign(offsetof(VstEvents, events) + (pointers.size() + 2) * sizeof(VstEvent*), 0);
         auto* events = reinterpret_cast<VstEvents*>(block.data());
         events->numEvents = static_cast<VstInt32>(pointers.size());
-        std::memcpy(events->events, pointers.data(), pointers.size() * sizeof(VstEvent*));
+        for (std::size_t i = 0; i < pointers.size(); ++i) {
+            events->events[i] = pointers[i];
+        }
         return events;
     }
 
