@@ -5,6 +5,7 @@
 // audio entry points, and rate changes while notes sound, refused rates among them.
 
 #include "tests/torture/TortureSupport.h"
+#include "tests/torture/Workouts.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,9 @@ constexpr float SENTINEL = 0.25f;
 // Larger than announced, up to far larger.
 const VstInt32 BLOCK_SIZES[] = {0, 1, 2, 3, 17, 63, 64, 65, 127, 511, 1000, 4096, 8193};
 
-TEST(Audio, BlockSizesWriteTheirFramesAndNoMore) {
-    PluginHost host;
-    ASSERT_TRUE(startWithKit(host));
+} // namespace
+
+void renderOddBlocks(PluginHost& host) {
     host.setBlockSize(ANNOUNCED);
     for (bool accumulate : {false, true}) {
         for (VstInt32 frames : BLOCK_SIZES) {
@@ -47,6 +48,40 @@ TEST(Audio, BlockSizesWriteTheirFramesAndNoMore) {
             EXPECT_TRUE(guarded) << "a sample past the block was written";
         }
     }
+    host.setBlockSize(BLOCK);
+    host.prepareBuffers(BLOCK);
+}
+
+void changeRatesWhileNotesSound(PluginHost& host) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Rate {
+        float rate;
+        bool taken; // a rate the engine works at: a note struck afterwards sounds
+    };
+    const Rate rates[] = {{48000.0f, true}, {96000.0f, true},  {-1.0f, false},
+                          {44100.0f, true}, {32000.0f, false}, {192000.0f, false},
+                          {96000.0f, true}, {0.0f, false},     {nan, false},
+                          {48000.4f, true}, {1.0f, false},     {44100.0f, true}};
+    for (const Rate& r : rates) {
+        SCOPED_TRACE(r.rate);
+        host.processEvents({{0x90, FIRST_PAD_NOTE, 127, 0},
+                            {0x90, FIRST_PAD_NOTE + 1, 100, 5},
+                            {0x90, FIRST_PAD_NOTE + 3, 60, 300}});
+        EXPECT_TRUE(renderFinite(host, 2));
+        host.setSampleRate(r.rate);
+        EXPECT_TRUE(renderFinite(host, 2));
+        if (r.taken) {
+            EXPECT_TRUE(padSounds(host, 2));
+        }
+    }
+}
+
+namespace {
+
+TEST(Audio, BlockSizesWriteTheirFramesAndNoMore) {
+    PluginHost host;
+    ASSERT_TRUE(startWithKit(host));
+    renderOddBlocks(host);
 }
 
 // Renders `total` frames after one strike of pads 0 and 2, cutting the time into blocks of the
@@ -109,27 +144,7 @@ TEST(Audio, TheSoundDoesNotDependOnHowTheHostCutsItIntoBlocks) {
 TEST(Audio, RateChangesWhileNotesSound) {
     PluginHost host;
     ASSERT_TRUE(startWithKit(host));
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    struct Rate {
-        float rate;
-        bool taken; // a rate the engine works at: a note struck afterwards sounds
-    };
-    const Rate rates[] = {{48000.0f, true}, {96000.0f, true},  {-1.0f, false},
-                          {44100.0f, true}, {32000.0f, false}, {192000.0f, false},
-                          {96000.0f, true}, {0.0f, false},     {nan, false},
-                          {48000.4f, true}, {1.0f, false},     {44100.0f, true}};
-    for (const Rate& r : rates) {
-        SCOPED_TRACE(r.rate);
-        host.processEvents({{0x90, FIRST_PAD_NOTE, 127, 0},
-                            {0x90, FIRST_PAD_NOTE + 1, 100, 5},
-                            {0x90, FIRST_PAD_NOTE + 3, 60, 300}});
-        EXPECT_TRUE(renderFinite(host, 2));
-        host.setSampleRate(r.rate);
-        EXPECT_TRUE(renderFinite(host, 2));
-        if (r.taken) {
-            EXPECT_TRUE(padSounds(host, 2));
-        }
-    }
+    changeRatesWhileNotesSound(host);
     expectRoundTripExact(host);
 }
 

@@ -7,6 +7,7 @@
 // leaves values in range, audio finite and a kit that saves back exactly.
 
 #include "tests/torture/TortureSupport.h"
+#include "tests/torture/Workouts.h"
 
 #include <gtest/gtest.h>
 
@@ -127,9 +128,9 @@ std::vector<ChunkCase> refusedCases() {
     return cases;
 }
 
-TEST(Chunks, WhatIsNotAWholeKitIsRefusedAndChangesNothing) {
-    PluginHost host;
-    ASSERT_TRUE(startWithKit(host));
+} // namespace
+
+void offerRefusedChunks(PluginHost& host) {
     const Bytes installed = chunkOf(host);
     for (const ChunkCase& c : refusedCases()) {
         SCOPED_TRACE(c.what);
@@ -147,6 +148,14 @@ TEST(Chunks, WhatIsNotAWholeKitIsRefusedAndChangesNothing) {
         EXPECT_EQ(host.setChunk(kit.data(), size), CHUNK_REFUSED) << size;
     }
     EXPECT_TRUE(chunkOf(host) == installed);
+}
+
+namespace {
+
+TEST(Chunks, WhatIsNotAWholeKitIsRefusedAndChangesNothing) {
+    PluginHost host;
+    ASSERT_TRUE(startWithKit(host));
+    offerRefusedChunks(host);
     EXPECT_TRUE(padSounds(host));
 }
 

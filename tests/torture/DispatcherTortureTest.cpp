@@ -6,6 +6,7 @@
 // and the instance still plays and saves its kit exactly afterwards.
 
 #include "tests/torture/TortureSupport.h"
+#include "tests/torture/Workouts.h"
 
 #include <gtest/gtest.h>
 
@@ -143,9 +144,9 @@ const Arguments EDGES[] = {
 constexpr std::size_t BUFFER_SIZE = 1024;
 constexpr unsigned char FILL = 0x5a;
 
-TEST(Dispatcher, EveryRequestWithEdgeArguments) {
-    PluginHost host;
-    ASSERT_TRUE(startWithKit(host));
+} // namespace
+
+void sweepDispatcher(PluginHost& host) {
     alignas(16) unsigned char buffer[BUFFER_SIZE];
 
     for (const Request& r : KNOWN) {
@@ -192,6 +193,14 @@ TEST(Dispatcher, EveryRequestWithEdgeArguments) {
     host.resume();
     expectTextsWellFormed(host);
     EXPECT_TRUE(padSounds(host));
+}
+
+namespace {
+
+TEST(Dispatcher, EveryRequestWithEdgeArguments) {
+    PluginHost host;
+    ASSERT_TRUE(startWithKit(host));
+    sweepDispatcher(host);
     expectRoundTripExact(host);
 }
 

@@ -7,6 +7,7 @@
 // storm is over, a restored kit plays again.
 
 #include "tests/torture/TortureSupport.h"
+#include "tests/torture/Workouts.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,36 @@ const StormCase STORMS[] = {
      false},
 };
 
+void sendStorm(PluginHost& host, const StormCase& c) {
+    Rng rng(7);
+    for (int b = 0; b < STORM_BLOCKS; ++b) {
+        Storm storm;
+        c.fill(storm, rng);
+        EXPECT_EQ(host.processEvents(storm.list()), 1);
+        EXPECT_TRUE(renderFinite(host, 1));
+    }
+    // An empty list, and counts no list can have.
+    for (VstInt32 count : {0, -1, I32_MIN}) {
+        Storm empty;
+        VstEvents* list = empty.list();
+        list->numEvents = count;
+        EXPECT_EQ(host.processEvents(list), 1);
+    }
+    EXPECT_TRUE(renderFinite(host, 2));
+    expectTextsWellFormed(host);
+}
+
+} // namespace
+
+void sendEveryStorm(PluginHost& host) {
+    for (const StormCase& c : STORMS) {
+        SCOPED_TRACE(c.what);
+        sendStorm(host, c);
+    }
+}
+
+namespace {
+
 TEST(MidiStorms, LeaveTheInstanceSound) {
     const Bytes kit = playableKit();
     for (const StormCase& c : STORMS) {
@@ -186,22 +217,7 @@ TEST(MidiStorms, LeaveTheInstanceSound) {
         PluginHost host;
         ASSERT_TRUE(startPlugin(host));
         ASSERT_EQ(host.setChunk(kit.data(), static_cast<VstIntPtr>(kit.size())), CHUNK_APPLIED);
-        Rng rng(7);
-        for (int b = 0; b < STORM_BLOCKS; ++b) {
-            Storm storm;
-            c.fill(storm, rng);
-            EXPECT_EQ(host.processEvents(storm.list()), 1);
-            EXPECT_TRUE(renderFinite(host, 1));
-        }
-        // An empty list, and counts no list can have.
-        for (VstInt32 count : {0, -1, I32_MIN}) {
-            Storm empty;
-            VstEvents* list = empty.list();
-            list->numEvents = count;
-            EXPECT_EQ(host.processEvents(list), 1);
-        }
-        EXPECT_TRUE(renderFinite(host, 2));
-        expectTextsWellFormed(host);
+        sendStorm(host, c);
         if (c.drained) {
             // The storm may have muted pads or turned the volume down; a restored kit plays.
             ASSERT_EQ(host.setChunk(kit.data(), static_cast<VstIntPtr>(kit.size())), CHUNK_APPLIED);

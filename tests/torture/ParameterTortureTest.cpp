@@ -6,6 +6,7 @@
 // finite.
 
 #include "tests/torture/TortureSupport.h"
+#include "tests/torture/Workouts.h"
 
 #include <gtest/gtest.h>
 
@@ -43,9 +44,9 @@ const VstInt32 OUTSIDE[] = {-1, PARAM_COUNT, PARAM_COUNT + 1, std::numeric_limit
 
 constexpr int BLOCKS_PER_VALUE = 3;
 
-TEST(Parameters, ExtremeWritesLeaveValuesTextsAndAudioSound) {
-    PluginHost host;
-    ASSERT_TRUE(startWithKit(host));
+} // namespace
+
+void writeExtremeValues(PluginHost& host) {
     for (const Value& v : VALUES) {
         SCOPED_TRACE(v.what);
         host.processEvents({{0x90, FIRST_PAD_NOTE, 127, 0},
@@ -63,6 +64,14 @@ TEST(Parameters, ExtremeWritesLeaveValuesTextsAndAudioSound) {
         expectTextsWellFormed(host);
         EXPECT_TRUE(renderFinite(host, BLOCKS_PER_VALUE));
     }
+}
+
+namespace {
+
+TEST(Parameters, ExtremeWritesLeaveValuesTextsAndAudioSound) {
+    PluginHost host;
+    ASSERT_TRUE(startWithKit(host));
+    writeExtremeValues(host);
     // Global off, so the load's forced pass leaves every pad's own values as they are.
     host.setParameter(PARAM_GLOBAL, 0.0f);
     expectRoundTripExact(host);

@@ -48,7 +48,7 @@ struct KitPad {
     std::uint16_t rate = 44100;
     std::uint8_t bits = 16;
     std::uint8_t channels = 1;
-    std::uint8_t rootNote = 60;
+    std::uint8_t rootNote = 0;
     std::int32_t loopStart = 0;
     std::int32_t loopEnd = 0;
     std::int32_t loopMode = 0;
