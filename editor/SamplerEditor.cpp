@@ -9,6 +9,7 @@
 #include "engine/EngineConstants.h"
 #include "engine/Rounding.h"
 #include "engine/SoundEngine.h"
+#include "params/ParameterKind.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CFrame.h"
 #include "platform/gui/CHorizontalSwitch.h"
@@ -31,6 +32,12 @@ constexpr CColor DISPLAY_BACK_COLOUR = kBlackCColor;
 
 bool isPad(int pad) {
     return pad >= 0 && pad < PAD_COUNT;
+}
+
+// A switch has one position per value of the parameter kind it shows.
+int switchPositions(int kind) {
+    const ParameterKind* k = findParameterKind(kind);
+    return (k != nullptr ? k->steps : SWITCH_STEPS) + 1;
 }
 
 } // namespace
@@ -208,11 +215,11 @@ CControl* SamplerEditor::makeControl(const ControlSpec& spec) {
     }
     case ControlKind::HSwitch:
         control = new CHorizontalSwitch(r, this, tag, strip.frames, strip.frameHeight,
-                                        SWITCH_POSITIONS, b);
+                                        switchPositions(tag), b);
         break;
     case ControlKind::VSwitch:
-        control =
-            new CVerticalSwitch(r, this, tag, strip.frames, strip.frameHeight, SWITCH_POSITIONS, b);
+        control = new CVerticalSwitch(r, this, tag, strip.frames, strip.frameHeight,
+                                      switchPositions(tag), b);
         break;
     case ControlKind::KickButton:
         control = new CKickButton(r, this, tag, strip.frameHeight, b);
@@ -449,7 +456,7 @@ void SamplerEditor::refreshGlobals() {
         return;
     CControl* globals[] = {voiceCount, selectorKnob, masterVolume, globalSwitch};
     const int indices[] = {PARAM_MAX_VOICES, PARAM_SELECTOR, PARAM_MASTER_VOL, PARAM_GLOBAL};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < PARAM_COUNT - PAD_PARAM_COUNT; ++i) {
         globals[i]->setValue(parameter(indices[i]));
         globals[i]->setDirty();
     }

@@ -5,8 +5,8 @@
 // editor's L and C buttons.
 
 #include "engine/EditorLink.h"
-#include "engine/SoundEngine.h"
 #include "engine/ExclusiveAccess.h"
+#include "engine/SoundEngine.h"
 #include "files/FileConstants.h"
 #include "files/PathText.h"
 #include "files/SampleFileReader.h"
@@ -72,7 +72,7 @@ void setName(char* nameOut, const char* text) {
 } // namespace
 
 void SoundEngine::loadPadSample(int pad, char* nameOut) {
-    if (pad < 0 || pad >= ENGINE_PAD_COUNT || !sampleSlots) {
+    if (pad < 0 || pad >= PAD_COUNT || !sampleSlots) {
         return;
     }
     char path[DIALOG_TEXT_SIZE];
@@ -91,7 +91,7 @@ void SoundEngine::loadPadSample(int pad, char* nameOut) {
 }
 
 void SoundEngine::loadPadSampleFromPath(int pad, const char* path, char* nameOut) {
-    if (pad < 0 || pad >= ENGINE_PAD_COUNT || !sampleSlots || path == nullptr) {
+    if (pad < 0 || pad >= PAD_COUNT || !sampleSlots || path == nullptr) {
         return;
     }
     // The file is read and checked before the busy flag is taken, so a slow disk never keeps
@@ -133,7 +133,7 @@ void SoundEngine::loadPadSampleFromPath(int pad, const char* path, char* nameOut
 }
 
 void SoundEngine::clearPadSample(int pad) {
-    if (pad < 0 || pad >= ENGINE_PAD_COUNT || !sampleSlots) {
+    if (pad < 0 || pad >= PAD_COUNT || !sampleSlots) {
         return;
     }
     beginExclusiveAccess(*this);

@@ -138,7 +138,7 @@ TEST(SoundEngine, SampleRateCodesAndVoicePool) {
         engine->voiceLimit = 10;
         EXPECT_EQ(engine->setSampleRate(c.rate), c.code) << c.rate;
         EXPECT_EQ(engine->isReady(), c.code == RESULT_OK) << c.rate;
-        for (int p = 0; p < ENGINE_PAD_COUNT; ++p) {
+        for (int p = 0; p < PAD_COUNT; ++p) {
             EXPECT_TRUE(engine->padList(p).isEmpty());
         }
         for (int n = 0; n < MIDI_NOTE_COUNT; ++n) {
