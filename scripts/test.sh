@@ -9,6 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh build test
 
+echo "== layer order"
+python3 scripts/check-layers.py
+
 jobs="$(nproc)"
 presets=(win32 win64 linux-asan linux-tsan fuzz linux)
 for preset in "${presets[@]}"; do

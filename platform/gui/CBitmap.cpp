@@ -32,6 +32,14 @@ void CBitmap::forget() {
         delete this;
 }
 
+void CBitmap::hold(CBitmap*& held, CBitmap* bitmap) {
+    if (bitmap != nullptr)
+        bitmap->remember();
+    if (held != nullptr)
+        held->forget();
+    held = bitmap;
+}
+
 int CBitmap::getWidth() const {
     return platform ? platform->width() : 0;
 }
