@@ -50,8 +50,9 @@ private:
 
 SamplerEditor::SamplerEditor(AudioEffect* plugin, SoundEngine* soundEngine)
     : AEffGUIEditor(plugin), engine(soundEngine) {
-    for (int i = 0; i < EDITOR_BITMAP_COUNT; ++i)
+    for (int i = 0; i < EDITOR_BITMAP_COUNT; ++i) {
         bitmaps[i] = new CBitmap(EDITOR_BITMAP_FIRST + i);
+    }
     const CBitmap* panel = bitmap(BMP_PANEL);
     const bool sized = panel != nullptr && panel->isLoaded();
     rect.top = 0;
@@ -64,19 +65,24 @@ SamplerEditor::SamplerEditor(AudioEffect* plugin, SoundEngine* soundEngine)
 SamplerEditor::~SamplerEditor() {
     close();
     for (CBitmap*& b : bitmaps) {
-        if (b != nullptr)
+        if (b != nullptr) {
             b->forget();
+        }
         b = nullptr;
     }
 }
 
 void SamplerEditor::fillPopupNeighbours() {
-    for (auto& entry : popupNeighbours)
-        for (int& tag : entry)
+    for (auto& entry : popupNeighbours) {
+        for (int& tag : entry) {
             tag = -1;
-    for (const PopupNeighbours& n : TOP_POPUP_NEIGHBOURS)
-        for (int i = 0; i < POPUP_NEIGHBOUR_MAX; ++i)
+        }
+    }
+    for (const PopupNeighbours& n : TOP_POPUP_NEIGHBOURS) {
+        for (int i = 0; i < POPUP_NEIGHBOUR_MAX; ++i) {
             popupNeighbours[n.knobTag][i] = n.neighbours[i];
+        }
+    }
     // A pad strip's popup covers its own pan knob and the next strip's knobs, except at the
     // end of a row, where it reaches the panel's edge.
     for (int p = 0; p < PAD_COUNT; ++p) {
@@ -100,8 +106,9 @@ CBitmap* SamplerEditor::bitmap(int id) const {
 // ---- Opening and closing ----
 
 bool SamplerEditor::open(void* parentWindow) {
-    if (frame != nullptr)
+    if (frame != nullptr) {
         close();
+    }
     AEffGUIEditor::open(parentWindow);
     // The selection follows the Selector parameter, which the host may have written while
     // the window was closed.
@@ -239,8 +246,9 @@ CControl* SamplerEditor::makeControl(const ControlSpec& spec) {
                                   spec.kind != ControlKind::MovieButton &&
                                   spec.kind != ControlKind::Display;
     control->setValue(parameterControl ? parameter(tag) : 0.0f);
-    if (spec.defaultValue >= 0.0f)
+    if (spec.defaultValue >= 0.0f) {
         control->setDefaultValue(spec.defaultValue);
+    }
     frame->addView(control);
     return control;
 }
@@ -252,12 +260,14 @@ void SamplerEditor::close() {
     }
     windowOpen.store(false);
     // Calls from other threads that saw the window open finish with the controls first.
-    while (outsideCalls.load() != 0)
+    while (outsideCalls.load() != 0) {
         std::this_thread::yield();
+    }
     delete frame;
     frame = nullptr;
-    for (CControl*& c : kindControls)
+    for (CControl*& c : kindControls) {
         c = nullptr;
+    }
     selectorKnob = nullptr;
     selectorDisplay = nullptr;
     voiceCount = nullptr;
@@ -286,10 +296,12 @@ void SamplerEditor::close() {
 
 void SamplerEditor::idle() {
     if (frame != nullptr) {
-        if (selectionTextsPending.exchange(false))
+        if (selectionTextsPending.exchange(false)) {
             showSelectionTexts(selectedPadIndex.load());
-        if (namesPending.exchange(false))
+        }
+        if (namesPending.exchange(false)) {
             showAllNames();
+        }
     }
     AEffGUIEditor::idle();
 }
@@ -297,8 +309,9 @@ void SamplerEditor::idle() {
 // ---- Lookups ----
 
 CControl* SamplerEditor::controlForTag(int tag) const {
-    if (tag >= 0 && tag < TOP_KIND_COUNT)
+    if (tag >= 0 && tag < TOP_KIND_COUNT) {
         return kindControls[tag];
+    }
     if (tag >= 0 && tag < PAD_PARAM_COUNT) {
         const int p = tag / PARAMS_PER_PAD;
         switch (tag % PARAMS_PER_PAD) {
@@ -332,14 +345,18 @@ CControl* SamplerEditor::controlForTag(int tag) const {
     default:
         break;
     }
-    if (tag >= TAG_PAD_LIGHT && tag < TAG_PAD_LIGHT + PAD_COUNT)
+    if (tag >= TAG_PAD_LIGHT && tag < TAG_PAD_LIGHT + PAD_COUNT) {
         return lights[tag - TAG_PAD_LIGHT];
-    if (tag >= TAG_PAD_BUTTON && tag < TAG_PAD_BUTTON + PAD_COUNT)
+    }
+    if (tag >= TAG_PAD_BUTTON && tag < TAG_PAD_BUTTON + PAD_COUNT) {
         return padButtons[tag - TAG_PAD_BUTTON];
-    if (tag >= TAG_PAD_LOAD && tag < TAG_PAD_LOAD + PAD_COUNT)
+    }
+    if (tag >= TAG_PAD_LOAD && tag < TAG_PAD_LOAD + PAD_COUNT) {
         return loadButtons[tag - TAG_PAD_LOAD];
-    if (tag >= TAG_PAD_CLEAR && tag < TAG_PAD_CLEAR + PAD_COUNT)
+    }
+    if (tag >= TAG_PAD_CLEAR && tag < TAG_PAD_CLEAR + PAD_COUNT) {
         return clearButtons[tag - TAG_PAD_CLEAR];
+    }
     return nullptr;
 }
 
@@ -367,18 +384,21 @@ bool SamplerEditor::onWindowThread() const {
 // ---- Refreshes ----
 
 void SamplerEditor::setSelectedPad(int pad) {
-    if (isPad(pad))
+    if (isPad(pad)) {
         selectedPadIndex.store(pad);
+    }
 }
 
 void SamplerEditor::showPadName(int pad, const char* text) {
     OutsideCall call(*this);
-    if (!call.windowOpen() || !isPad(pad))
+    if (!call.windowOpen() || !isPad(pad)) {
         return;
+    }
     if (onWindowThread()) {
         nameDisplays[pad]->setText(text);
-        if (pad == selectedPadIndex.load())
+        if (pad == selectedPadIndex.load()) {
             selectorDisplay->setText(text);
+        }
     } else {
         namesPending.store(true);
         selectionTextsPending.store(true);
@@ -388,21 +408,25 @@ void SamplerEditor::showPadName(int pad, const char* text) {
 
 void SamplerEditor::refreshSelectedPad(int pad) {
     OutsideCall call(*this);
-    if (!call.windowOpen() || !isPad(pad))
+    if (!call.windowOpen() || !isPad(pad)) {
         return;
+    }
     showSelection(pad);
 }
 
 void SamplerEditor::showSelection(int pad) {
-    for (int i = 0; i < PAD_COUNT; ++i)
+    for (int i = 0; i < PAD_COUNT; ++i) {
         lights[i]->setValue(i == pad ? 1.0f : 0.0f);
+    }
     const int base = PARAMS_PER_PAD * selectedPadIndex.load();
-    for (int k = 0; k < TOP_KIND_COUNT; ++k)
+    for (int k = 0; k < TOP_KIND_COUNT; ++k) {
         kindControls[k]->setValue(parameter(base + k));
-    if (onWindowThread())
+    }
+    if (onWindowThread()) {
         showSelectionTexts(pad);
-    else
+    } else {
         selectionTextsPending.store(true);
+    }
 }
 
 void SamplerEditor::showSelectionTexts(int pad) {
@@ -411,24 +435,28 @@ void SamplerEditor::showSelectionTexts(int pad) {
     // The knobs' popups name the selected pad's parameters.
     const int selected = selectedPadIndex.load();
     for (int k = 0; k < TOP_KIND_COUNT; ++k) {
-        if (auto* knob = dynamic_cast<ValueKnob*>(kindControls[k]))
+        if (auto* knob = dynamic_cast<ValueKnob*>(kindControls[k])) {
             knob->padOffset = selected;
+        }
     }
 }
 
 void SamplerEditor::showAllNames() {
-    for (int p = 0; p < PAD_COUNT; ++p)
+    for (int p = 0; p < PAD_COUNT; ++p) {
         nameDisplays[p]->setText(padNames[p]);
+    }
 }
 
 void SamplerEditor::refreshPadStrips() {
     OutsideCall call(*this);
-    if (!call.windowOpen())
+    if (!call.windowOpen()) {
         return;
-    if (onWindowThread())
+    }
+    if (onWindowThread()) {
         showAllNames();
-    else
+    } else {
         namesPending.store(true);
+    }
     for (int p = 0; p < PAD_COUNT; ++p) {
         const int base = PARAMS_PER_PAD * p;
         muteButtons[p]->setValue(parameter(base + KIND_MUTE));
@@ -445,8 +473,9 @@ void SamplerEditor::refreshPadStrips() {
 
 void SamplerEditor::refreshGlobals() {
     OutsideCall call(*this);
-    if (!call.windowOpen())
+    if (!call.windowOpen()) {
         return;
+    }
     CControl* globals[] = {voiceCount, selectorKnob, masterVolume, globalSwitch};
     const int indices[] = {PARAM_MAX_VOICES, PARAM_SELECTOR, PARAM_MASTER_VOL, PARAM_GLOBAL};
     for (int i = 0; i < 4; ++i) {
@@ -458,8 +487,9 @@ void SamplerEditor::refreshGlobals() {
 
 void SamplerEditor::setParameter(int index, float) {
     OutsideCall call(*this);
-    if (!call.windowOpen() || index < 0 || index >= PARAM_COUNT)
+    if (!call.windowOpen() || index < 0 || index >= PARAM_COUNT) {
         return;
+    }
     int pad = index / PARAMS_PER_PAD;
     int kind = index - PARAMS_PER_PAD * pad;
     const int selected = selectedPadIndex.load();
@@ -478,16 +508,18 @@ void SamplerEditor::setParameter(int index, float) {
     } else if (index >= TOP_KIND_COUNT) {
         // The other globals and the pad strips' level, pan, mute and solo. Pad 0's indices
         // below 22 are top-section tags too, but pad 0 is not selected here.
-        if (CControl* control = controlForTag(index))
+        if (CControl* control = controlForTag(index)) {
             control->setValue(parameter(index));
+        }
     }
     postUpdate();
 }
 
 void SamplerEditor::setPadLight(int note, bool on) {
     OutsideCall call(*this);
-    if (!call.windowOpen() || note < FIRST_PAD_NOTE || note >= FIRST_PAD_NOTE + PAD_COUNT)
+    if (!call.windowOpen() || note < FIRST_PAD_NOTE || note >= FIRST_PAD_NOTE + PAD_COUNT) {
         return;
+    }
     padButtons[note - FIRST_PAD_NOTE]->setValue(on ? 1.0f : 0.0f);
     postUpdate();
 }
@@ -505,14 +537,16 @@ void SamplerEditor::redrawPopupNeighbours(int knobTag, CDrawContext* context) {
 // ---- User actions ----
 
 void SamplerEditor::selectPad(int pad) {
-    if (effect != nullptr)
+    if (effect != nullptr) {
         effect->setParameter(PARAM_SELECTOR, float(pad) * SELECT_STEP);
+    }
 }
 
 bool SamplerEditor::writeIfChanged(int index, float value, CControl* control,
                                    CDrawContext* context) {
-    if (effect == nullptr || effect->getParameter(index) == value)
+    if (effect == nullptr || effect->getParameter(index) == value) {
         return false;
+    }
     effect->setParameterAutomated(index, value);
     control->update(context);
     return true;
@@ -524,44 +558,53 @@ bool SamplerEditor::buttonOn(const CMovieButton* button) const {
 
 int SamplerEditor::countSolos() const {
     int n = 0;
-    for (const CMovieButton* solo : soloButtons)
+    for (const CMovieButton* solo : soloButtons) {
         n += buttonOn(solo) ? 1 : 0;
+    }
     return n;
 }
 
 void SamplerEditor::muteInterlock(int pad) {
-    if (effect == nullptr)
+    if (effect == nullptr) {
         return;
-    if (!buttonOn(muteButtons[pad]) || !buttonOn(soloButtons[pad]))
+    }
+    if (!buttonOn(muteButtons[pad]) || !buttonOn(soloButtons[pad])) {
         return;
+    }
     // Muting a soloed pad un-solos it; when it was the last one the solo state ends and
     // every pad plays again. A mute press with no solo involved just mutes or unmutes.
     effect->setParameter(PARAMS_PER_PAD * pad + KIND_SOLO, 0.0f);
     if (countSolos() == 0) {
-        for (int i = 0; i < PAD_COUNT; ++i)
+        for (int i = 0; i < PAD_COUNT; ++i) {
             effect->setParameter(PARAMS_PER_PAD * i + KIND_MUTE, 0.0f);
+        }
     }
 }
 
 void SamplerEditor::soloInterlock(int pad) {
-    if (effect == nullptr)
+    if (effect == nullptr) {
         return;
+    }
     if (buttonOn(soloButtons[pad])) {
-        if (buttonOn(muteButtons[pad]))
+        if (buttonOn(muteButtons[pad])) {
             effect->setParameter(PARAMS_PER_PAD * pad + KIND_MUTE, 0.0f);
+        }
         for (int i = 0; i < PAD_COUNT; ++i) {
-            if (!buttonOn(soloButtons[i]))
+            if (!buttonOn(soloButtons[i])) {
                 effect->setParameter(PARAMS_PER_PAD * i + KIND_MUTE, 1.0f);
+            }
         }
     } else if (countSolos() == 0) {
-        for (int i = 0; i < PAD_COUNT; ++i)
+        for (int i = 0; i < PAD_COUNT; ++i) {
             effect->setParameter(PARAMS_PER_PAD * i + KIND_MUTE, 0.0f);
+        }
     }
 }
 
 void SamplerEditor::valueChanged(CDrawContext* context, CControl* control) {
-    if (control == nullptr)
+    if (control == nullptr) {
         return;
+    }
     const int t = control->getTag();
     const float v = control->getValue();
 
@@ -582,8 +625,9 @@ void SamplerEditor::valueChanged(CDrawContext* context, CControl* control) {
             selectPad(p);
             break;
         case KIND_SOLO:
-            if (writeIfChanged(t, v, control, context))
+            if (writeIfChanged(t, v, control, context)) {
                 selectPad(p);
+            }
             soloInterlock(p);
             break;
         default:
@@ -599,8 +643,9 @@ void SamplerEditor::valueChanged(CDrawContext* context, CControl* control) {
         const int p = t - TAG_PAD_BUTTON;
         if (v == 1.0f) {
             // An empty pad plays nothing, but is still selected.
-            if (engine != nullptr)
+            if (engine != nullptr) {
                 engine->auditionPad(p);
+            }
             selectPad(p);
         } else if (engine != nullptr) {
             engine->releasePad(p);
@@ -613,11 +658,13 @@ void SamplerEditor::valueChanged(CDrawContext* context, CControl* control) {
         control->update(context);
         if (v == 1.0f && editorBusy.load() == 0) {
             editorBusy.store(1);
-            if (engine != nullptr)
+            if (engine != nullptr) {
                 engine->loadPadSample(p, padNames[p]);
+            }
             editorBusy.store(0);
-            if (nameDisplays[p] != nullptr)
+            if (nameDisplays[p] != nullptr) {
                 nameDisplays[p]->setText(padNames[p]);
+            }
             selectPad(p);
         }
         return;
@@ -626,11 +673,13 @@ void SamplerEditor::valueChanged(CDrawContext* context, CControl* control) {
         const int p = t - TAG_PAD_CLEAR;
         control->update(context);
         if (v == 1.0f) {
-            if (engine != nullptr)
+            if (engine != nullptr) {
                 engine->clearPadSample(p);
+            }
             std::memcpy(padNames[p], CLEARED_NAME, sizeof CLEARED_NAME);
-            if (nameDisplays[p] != nullptr)
+            if (nameDisplays[p] != nullptr) {
                 nameDisplays[p]->setText(padNames[p]);
+            }
             selectPad(p);
         }
         return;
@@ -638,10 +687,11 @@ void SamplerEditor::valueChanged(CDrawContext* context, CControl* control) {
     if ((t == TAG_KIT_LOAD || t == TAG_KIT_SAVE) && v == 1.0f && editorBusy.load() == 0) {
         editorBusy.store(1);
         if (engine != nullptr) {
-            if (t == TAG_KIT_LOAD)
+            if (t == TAG_KIT_LOAD) {
                 engine->loadKitDialog();
-            else
+            } else {
                 engine->saveKitDialog();
+            }
         }
         editorBusy.store(0);
     }

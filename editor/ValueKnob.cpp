@@ -31,8 +31,9 @@ int ValueKnob::parameterIndex() const {
 }
 
 void ValueKnob::showPopup(CDrawContext* context, int index) {
-    if (popup == nullptr)
+    if (popup == nullptr) {
         return;
+    }
     char display[TEXT_BUFFER_SIZE] = {};
     char label[TEXT_BUFFER_SIZE] = {};
     if (effect != nullptr) {
@@ -49,23 +50,27 @@ void ValueKnob::showPopup(CDrawContext* context, int index) {
 }
 
 void ValueKnob::mouse(CDrawContext* context, CPoint& where) {
-    if (!mouseEnabled)
+    if (!mouseEnabled) {
         return;
+    }
     int buttons = context->getMouseButtons();
-    if (!(buttons & kLButton))
+    if (!(buttons & kLButton)) {
         return;
+    }
     if (buttons == (kLButton | kControl)) {
         setValue(getDefaultValue());
-        if (isDirty())
+        if (isDirty()) {
             notify(context);
+        }
         return;
     }
 
     VerticalDrag drag(getValue(), where.v, buttons, vmin, vmax);
     const int index = parameterIndex();
     const bool withPopup = popupEnabled != 0 && popup != nullptr;
-    if (withPopup)
+    if (withPopup) {
         showPopup(context, index);
+    }
 
     do {
         buttons = context->getMouseButtons();
@@ -73,15 +78,17 @@ void ValueKnob::mouse(CDrawContext* context, CPoint& where) {
         setValue(v);
         if (isDirty()) {
             notify(context);
-            if (withPopup)
+            if (withPopup) {
                 showPopup(context, index);
+            }
         }
         context->getMouseLocation(where);
         doIdleStuff();
     } while (buttons & kLButton);
 
-    if (withPopup)
+    if (withPopup) {
         popup->erase(context, tag);
+    }
 }
 
 } // namespace orvik

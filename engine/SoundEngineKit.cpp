@@ -6,9 +6,9 @@
 // content of .ovk kit files.
 
 #include "engine/EditorLink.h"
+#include "engine/ExclusiveAccess.h"
 #include "engine/Rounding.h"
 #include "engine/SoundEngine.h"
-#include "engine/ExclusiveAccess.h"
 #include "files/FileConstants.h"
 #include "files/PathText.h"
 #include "files/SampleSlot.h"

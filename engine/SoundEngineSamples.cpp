@@ -5,8 +5,8 @@
 // editor's L and C buttons.
 
 #include "engine/EditorLink.h"
-#include "engine/SoundEngine.h"
 #include "engine/ExclusiveAccess.h"
+#include "engine/SoundEngine.h"
 #include "files/FileConstants.h"
 #include "files/PathText.h"
 #include "files/SampleFileReader.h"

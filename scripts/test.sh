@@ -2,14 +2,18 @@
 # SPDX-License-Identifier: MIT
 # Copyright (c) 2026 the ORVIK developers
 #
-# The test command: installs what the tests need, builds every preset the tests
-# use and runs every test layer (unit, host, editor, Windows under wine, the
-# sanitizer runs and the fuzz targets). Exits non-zero when anything fails.
+# The test command: installs what the tests need, checks the formatting, builds
+# every preset the tests use and runs every test layer (unit, host, editor,
+# Windows under wine, the sanitizer runs and the fuzz targets). Exits non-zero
+# when anything fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh build test
 
 jobs="$(nproc)"
+echo "== format"
+scripts/check-format.sh
+
 presets=(win32 win64 linux-asan linux-tsan fuzz linux)
 for preset in "${presets[@]}"; do
     echo "== build $preset"

@@ -15,34 +15,41 @@ CAnimKnob::CAnimKnob(const CRect& rect, CControlListener* controlListener, int c
       heightOfOneImage(frameHeight), offset(bitmapOffset) {}
 
 int CAnimKnob::frameForValue() const {
-    if (subPixmaps <= 1)
+    if (subPixmaps <= 1) {
         return 0;
+    }
     const float v = getValue();
     int frameIndex = static_cast<int>(std::floor(v * static_cast<float>(subPixmaps - 1)));
-    if (frameIndex < 0)
+    if (frameIndex < 0) {
         frameIndex = 0;
-    if (frameIndex > subPixmaps - 1)
+    }
+    if (frameIndex > subPixmaps - 1) {
         frameIndex = subPixmaps - 1;
+    }
     return frameIndex;
 }
 
 void CAnimKnob::draw(CDrawContext* context) {
-    if (background != nullptr)
+    if (background != nullptr) {
         background->draw(context, size,
                          CPoint(offset.h, offset.v + frameForValue() * heightOfOneImage));
+    }
     setDirty(false);
 }
 
 void CAnimKnob::mouse(CDrawContext* context, CPoint& where) {
-    if (!mouseEnabled)
+    if (!mouseEnabled) {
         return;
+    }
     int buttons = context->getMouseButtons();
-    if (!(buttons & kLButton))
+    if (!(buttons & kLButton)) {
         return;
+    }
     if (buttons == (kLButton | kControl)) {
         setValue(defaultValue);
-        if (isDirty())
+        if (isDirty()) {
             notify(context);
+        }
         return;
     }
     beginEdit();
@@ -51,8 +58,9 @@ void CAnimKnob::mouse(CDrawContext* context, CPoint& where) {
         buttons = context->getMouseButtons();
         const float v = drag.valueAt(buttons, where.v);
         setValue(v);
-        if (isDirty())
+        if (isDirty()) {
             notify(context);
+        }
         context->getMouseLocation(where);
         doIdleStuff();
     } while (buttons & kLButton);

@@ -122,8 +122,9 @@ struct EditorInHost : ::testing::Test {
     void drag(int x, int y, int dy) {
         moveTo(x, y);
         button(true);
-        for (int step = 1; step <= 4; ++step)
+        for (int step = 1; step <= 4; ++step) {
             moveTo(x, y + dy * step / 4);
+        }
         button(false);
         settle();
     }
@@ -135,13 +136,16 @@ struct EditorInHost : ::testing::Test {
         for (int b = 0; b < 8; ++b) {
             host.prepareBuffers(512);
             host.processReplacing(512);
-            for (int c = 0; c < 2; ++c)
-                for (float v : host.output(c))
+            for (int c = 0; c < 2; ++c) {
+                for (float v : host.output(c)) {
                     sum += double(v) * double(v);
+                }
+            }
         }
         host.processEvents({{0x80, PAD_NOTE, 0, 0}});
-        for (int b = 0; b < 40; ++b)
+        for (int b = 0; b < 40; ++b) {
             host.processReplacing(512); // the half-second sample ends before the next note
+        }
         return sum;
     }
 
@@ -217,10 +221,11 @@ TEST_F(EditorInHost, PadsFilterMuteSoloAndLoadingWithTheMouse) {
     click(SOLO_X, SOLO_Y);
     EXPECT_EQ(host.getParameter(SOLO), 1.0f);
     EXPECT_EQ(host.getParameter(MUTE), 0.0f);
-    for (int p = 0; p < 16; ++p)
+    for (int p = 0; p < 16; ++p) {
         if (p != PAD) {
             EXPECT_EQ(host.getParameter(26 * p + 24), 1.0f) << p;
         }
+    }
     EXPECT_GT(playPad(), 0.0);
 
     screenshot("editor_host.png");

@@ -60,15 +60,17 @@ protected:
     void TearDown() override {
         EditorFixture::TearDown();
         setenv("PATH", oldPath.c_str(), 1);
-        if (hadNoDialogs)
+        if (hadNoDialogs) {
             setenv("ORVIK_NO_DIALOGS", "1", 1);
+        }
         fs::remove_all(dir);
     }
     int dialogCalls() {
         std::ifstream log(dir / "calls");
         int n = 0;
-        for (std::string line; std::getline(log, line);)
+        for (std::string line; std::getline(log, line);) {
             ++n;
+        }
         return n;
     }
     void letDialogsAnswer() { std::ofstream(dir / "go") << "go\n"; }
@@ -113,8 +115,9 @@ TEST_F(EditorFiles, NoSecondFileCommandWhileADialogIsOpen) {
     // they do through a dialog's own message loop.
     std::thread first([&] { click(TAG_PAD_LOAD + 2); });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!editor->isEditorBusy() && std::chrono::steady_clock::now() < deadline)
+    while (!editor->isEditorBusy() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     ASSERT_TRUE(editor->isEditorBusy());
 
     CDrawContext* context = editor->getFrame()->getContext();
