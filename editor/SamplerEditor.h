@@ -142,7 +142,7 @@ private:
     CKickButton* kitSaveButton = nullptr;
 
     CBitmap* bitmaps[EDITOR_BITMAP_COUNT] = {};
-    int popupNeighbours[TAG_COUNT][POPUP_NEIGHBOUR_MAX];
+    int popupNeighbours[TAG_COUNT][POPUP_NEIGHBOUR_MAX] = {};
 
     std::atomic<int> selectedPadIndex{0};
     // 1 while a file command runs: a second one does not start meanwhile.

@@ -75,7 +75,8 @@ bool imageIsWhole(const std::uint8_t* image, std::int64_t size) {
     }
     std::int64_t offset = KIT_RECORDS_OFFSET;
     for (int p = 0; p < KIT_PAD_COUNT; ++p) {
-        const auto d = static_cast<std::int32_t>(getLe32(image + KIT_SIZES_OFFSET + 4 * p));
+        const auto d =
+            static_cast<std::int32_t>(getLe32(image + KIT_SIZES_OFFSET + std::int64_t{4} * p));
         if (d < 0) {
             return false;
         }
@@ -155,10 +156,11 @@ std::uint8_t* SoundEngine::serializeKit(std::int32_t* size) {
         for (int i = 0; i < KIT_PARAMETER_COUNT; ++i) {
             std::uint32_t bits = 0;
             std::memcpy(&bits, &params[i]->value, sizeof bits);
-            putLe32(image + KIT_VALUES_OFFSET + 4 * i, bits);
+            putLe32(image + KIT_VALUES_OFFSET + std::int64_t{4} * i, bits);
         }
         for (int p = 0; p < ENGINE_PAD_COUNT; ++p) {
-            putLe32(image + KIT_SIZES_OFFSET + 4 * p, static_cast<std::uint32_t>(dataSize[p]));
+            putLe32(image + KIT_SIZES_OFFSET + std::int64_t{4} * p,
+                    static_cast<std::uint32_t>(dataSize[p]));
         }
         std::uint8_t* record = image + KIT_RECORDS_OFFSET;
         for (int p = 0; p < ENGINE_PAD_COUNT; ++p) {
@@ -238,7 +240,7 @@ int SoundEngine::deserializeKit(const void* data, std::int32_t size) {
 
     releaseAllPads(*this);
     for (int i = 0; i < KIT_PARAMETER_COUNT; ++i) {
-        const std::uint32_t bits = getLe32(image + KIT_VALUES_OFFSET + 4 * i);
+        const std::uint32_t bits = getLe32(image + KIT_VALUES_OFFSET + std::int64_t{4} * i);
         float value = 0.0f;
         std::memcpy(&value, &bits, sizeof value);
         // Clamped into range; the forced pass below applies every value, so no mark is raised.
@@ -246,7 +248,8 @@ int SoundEngine::deserializeKit(const void* data, std::int32_t size) {
     }
     const std::uint8_t* record = image + KIT_RECORDS_OFFSET;
     for (int p = 0; p < ENGINE_PAD_COUNT; ++p) {
-        const auto d = static_cast<std::int32_t>(getLe32(image + KIT_SIZES_OFFSET + 4 * p));
+        const auto d =
+            static_cast<std::int32_t>(getLe32(image + KIT_SIZES_OFFSET + std::int64_t{4} * p));
         if (editor != nullptr) {
             char name[KIT_NAME_FIELD_SIZE];
             const std::size_t n =

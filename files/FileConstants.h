@@ -76,9 +76,11 @@ inline constexpr char KIT_MAGIC[] = "ORVIK_01";
 constexpr std::int64_t KIT_MAGIC_SIZE = 8;
 constexpr int KIT_PARAMETER_COUNT = 420;
 constexpr int KIT_PAD_COUNT = 16;
-constexpr std::int64_t KIT_VALUES_OFFSET = KIT_MAGIC_SIZE;                             // 8
-constexpr std::int64_t KIT_SIZES_OFFSET = KIT_VALUES_OFFSET + 4 * KIT_PARAMETER_COUNT; // 1688
-constexpr std::int64_t KIT_RECORDS_OFFSET = KIT_SIZES_OFFSET + 4 * KIT_PAD_COUNT;      // 1752
+constexpr std::int64_t KIT_VALUES_OFFSET = KIT_MAGIC_SIZE; // 8
+constexpr std::int64_t KIT_SIZES_OFFSET =
+    KIT_VALUES_OFFSET + std::int64_t{4} * KIT_PARAMETER_COUNT; // 1688
+constexpr std::int64_t KIT_RECORDS_OFFSET =
+    KIT_SIZES_OFFSET + std::int64_t{4} * KIT_PAD_COUNT; // 1752
 // A pad record: the 256-byte name field, the 21-byte format header, then the data.
 constexpr std::int64_t KIT_NAME_FIELD_SIZE = 256;
 constexpr std::int64_t KIT_RECORD_HEADER_SIZE = KIT_NAME_FIELD_SIZE + SLOT_HEADER_SIZE; // 277

@@ -3,9 +3,9 @@
 # Copyright (c) 2026 the ORVIK developers
 #
 # The test command: installs what the tests need, checks the formatting, builds
-# every preset the tests use and runs every test layer (unit, host, editor,
-# Windows under wine, the sanitizer runs and the fuzz targets). Exits non-zero
-# when anything fails.
+# every preset the tests use, runs clang-tidy over the product sources and every
+# test layer (unit, host, editor, Windows under wine, the sanitizer runs and the
+# fuzz targets). Exits non-zero when anything fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh build test
@@ -22,6 +22,9 @@ for preset in "${presets[@]}"; do
 done
 
 status=0
+echo "== clang-tidy"
+scripts/check-tidy.sh "$jobs" || status=1
+
 # The linux run goes last so that its summary closes the output.
 for preset in linux-asan linux-tsan fuzz linux; do
     echo "== test $preset"

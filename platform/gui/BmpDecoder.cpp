@@ -71,7 +71,8 @@ bool BmpDecoder::decode(const unsigned char* data, std::size_t size, DecodedBitm
             return false;
         }
         for (std::uint32_t i = 0; i < paletteCount; ++i) {
-            const unsigned char* q = data + paletteStart + 4 * i; // blue, green, red, reserved
+            const unsigned char* q =
+                data + paletteStart + std::size_t{4} * i; // blue, green, red, reserved
             palette[i] = (std::uint32_t{q[2]} << 16) | (std::uint32_t{q[1]} << 8) | q[0];
         }
     }

@@ -15,7 +15,8 @@
 #include <exception>
 #include <vector>
 
-int main(int argc, char** argv) {
+// Only a CLI11 construction error (a fault in the option set-up below) can leave main.
+int main(int argc, char** argv) { // NOLINT(bugprone-exception-escape)
     using namespace orvik;
 
     CLI::App app{"orvik: render MIDI through the ORVIK plug-in, make and inspect kit files"};
