@@ -12,6 +12,7 @@
 //   BM_Voices/<n>/1/1/<rate> with BM_FloorFull  (target at most 1.5x).
 
 #include "engine/SoundEngine.h"
+#include "files/FileConstants.h"
 #include "files/SampleSlot.h"
 #include "params/Kit.h"
 #include "params/ParameterTemplates.h"
@@ -29,8 +30,8 @@ using namespace orvik;
 namespace {
 
 constexpr int BLOCK_FRAMES = 256;
-constexpr int SAMPLE_FRAMES = 1 << 20; // about 24 s at 44100 Hz
-constexpr int FLOOR_VOICES = 64;
+constexpr int SAMPLE_FRAMES = 1 << 20;    // about 24 s at 44100 Hz
+constexpr int FLOOR_VOICES = VOICE_COUNT; // the whole pool
 
 std::vector<std::int16_t> noise(int frames, unsigned seed) {
     std::mt19937 random(seed);
@@ -52,10 +53,10 @@ public:
         engine->setSampleRate(rate);
         engine->selectProgram(0);
         const auto sample = noise(SAMPLE_FRAMES, 7);
-        for (int p = 0; p < ENGINE_PAD_COUNT; ++p) {
+        for (int p = 0; p < PAD_COUNT; ++p) {
             SampleSlot slot;
             slot.rate = 44100;
-            slot.bitsPerSample = 16;
+            slot.bitsPerSample = PAD_SAMPLE_BITS;
             slot.channels = 1;
             slot.frameCount = SAMPLE_FRAMES;
             slot.allocateFrames(sample.size() * sizeof(std::int16_t));
@@ -90,7 +91,7 @@ public:
     void start() {
         engine->resetVoicePool();
         for (int v = 0; v < voiceCount; ++v) {
-            engine->queueEvent(EVENT_NOTE_ON, FIRST_PAD_NOTE + v % ENGINE_PAD_COUNT, 100, 0);
+            engine->queueEvent(EVENT_NOTE_ON, FIRST_PAD_NOTE + v % PAD_COUNT, 100, 0);
         }
         double out[FRAME_CHANNELS] = {};
         engine->renderFrame(0, out);

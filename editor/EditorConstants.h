@@ -40,23 +40,23 @@ struct FilmStrip {
 
 // By bitmap id - EDITOR_BITMAP_FIRST.
 constexpr FilmStrip FILM_STRIPS[EDITOR_BITMAP_COUNT] = {
-    {16, 72}, // 101 selector knob
-    {1, 550}, // 102 panel
-    {6, 13},  // 103 choke group row
-    {2, 22},  // 104 clear button
-    {27, 41}, // 105 section knob
-    {25, 30}, // 106 pad knob
-    {2, 12},  // 107 pad light
-    {2, 22},  // 108 load button
-    {2, 22},  // 109 mute button
-    {5, 13},  // 110 output row
-    {2, 32},  // 111 pad button
-    {2, 22},  // 112 solo button
-    {2, 30},  // 113 vertical switch
-    {64, 30}, // 114 voice count digits
-    {2, 19},  // 115 horizontal switch
-    {1, 550}, // 116 about picture
-    {2, 14},  // 117 kit buttons
+    {PAD_COUNT, 72},             // 101 selector knob
+    {1, 550},                    // 102 panel
+    {CHOKE_GROUP_COUNT + 1, 13}, // 103 choke group row: none, then each group
+    {2, 22},                     // 104 clear button
+    {27, 41},                    // 105 section knob
+    {25, 30},                    // 106 pad knob
+    {2, 12},                     // 107 pad light
+    {2, 22},                     // 108 load button
+    {2, 22},                     // 109 mute button
+    {MONO_OUTPUT_COUNT + 1, 13}, // 110 output row: stereo, then each mono output
+    {2, 32},                     // 111 pad button
+    {2, 22},                     // 112 solo button
+    {2, 30},                     // 113 vertical switch
+    {VOICE_COUNT, 30},           // 114 voice count digits
+    {2, 19},                     // 115 horizontal switch
+    {1, 550},                    // 116 about picture
+    {2, 14},                     // 117 kit buttons
 };
 
 constexpr const FilmStrip& filmStrip(int bitmapId) {
@@ -79,13 +79,17 @@ constexpr int TAG_PAD_CLEAR = 488;
 // One past the highest tag.
 constexpr int TAG_COUNT = 504;
 // The top-section controls carry the kind as tag: 0..21.
-constexpr int TOP_KIND_COUNT = 22;
+constexpr int TOP_KIND_COUNT = KIND_DRIVE + 1;
 // A display has no tag of its own.
 constexpr int TAG_NONE = -1;
 
+// Told once when L, KIT L or KIT S finds no dialog program to run.
+inline constexpr char NO_DIALOG_CAPTION[] = "ORVIK";
+inline constexpr char NO_DIALOG_TEXT[] =
+    "No file dialog program was found. Install zenity or kdialog to load and save files.";
+
 // Selecting pad p writes p * SELECT_STEP to the Selector parameter.
-constexpr float SELECT_STEP = 1.0f / 15;
-constexpr int SELECTOR_STEPS = PAD_COUNT - 1;
+constexpr float SELECT_STEP = 1.0f / SELECTOR_STEPS;
 
 // ---- Controls ----
 
@@ -112,8 +116,6 @@ struct ControlSpec {
 };
 
 constexpr float NO_DEFAULT = -1.0f;
-// Positions of the two- and five-position switches and rows.
-constexpr int SWITCH_POSITIONS = 2;
 
 // The top section in creation order: selector knob and display, the globals,
 // kit buttons, the switches and rows, then the knobs.

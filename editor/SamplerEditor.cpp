@@ -9,6 +9,8 @@
 #include "engine/EngineConstants.h"
 #include "engine/Rounding.h"
 #include "engine/SoundEngine.h"
+#include "files/FileConstants.h"
+#include "params/ParameterKind.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CFrame.h"
 #include "platform/gui/CHorizontalSwitch.h"
@@ -17,7 +19,7 @@
 #include "platform/gui/CMovieButton.h"
 #include "platform/gui/CSplashScreen.h"
 #include "platform/gui/CVerticalSwitch.h"
-#include "platform/vst/AudioEffect.h"
+#include "platform/vst/AudioEffectX.h"
 
 #include <cstring>
 
@@ -31,6 +33,12 @@ constexpr CColor DISPLAY_BACK_COLOUR = kBlackCColor;
 
 bool isPad(int pad) {
     return pad >= 0 && pad < PAD_COUNT;
+}
+
+// A switch has one position per value of the parameter kind it shows.
+int switchPositions(int kind) {
+    const ParameterKind* k = findParameterKind(kind);
+    return (k != nullptr ? k->steps : SWITCH_STEPS) + 1;
 }
 
 } // namespace
@@ -60,6 +68,9 @@ SamplerEditor::SamplerEditor(AudioEffect* plugin, SoundEngine* soundEngine)
     rect.bottom = static_cast<std::int16_t>(sized ? panel->getHeight() : EDITOR_HEIGHT);
     rect.right = static_cast<std::int16_t>(sized ? panel->getWidth() : EDITOR_WIDTH);
     fillPopupNeighbours();
+    for (int& index : gestureParameter) {
+        index = -1;
+    }
 }
 
 SamplerEditor::~SamplerEditor() {
@@ -215,11 +226,11 @@ CControl* SamplerEditor::makeControl(const ControlSpec& spec) {
     }
     case ControlKind::HSwitch:
         control = new CHorizontalSwitch(r, this, tag, strip.frames, strip.frameHeight,
-                                        SWITCH_POSITIONS, b);
+                                        switchPositions(tag), b);
         break;
     case ControlKind::VSwitch:
-        control =
-            new CVerticalSwitch(r, this, tag, strip.frames, strip.frameHeight, SWITCH_POSITIONS, b);
+        control = new CVerticalSwitch(r, this, tag, strip.frames, strip.frameHeight,
+                                      switchPositions(tag), b);
         break;
     case ControlKind::KickButton:
         control = new CKickButton(r, this, tag, strip.frameHeight, b);
@@ -254,6 +265,11 @@ CControl* SamplerEditor::makeControl(const ControlSpec& spec) {
 }
 
 void SamplerEditor::close() {
+    // An open dialog ends with the window: its answer would have nowhere to go.
+    dialog.end();
+    dialogPurpose = DialogPurpose::None;
+    editorBusy.store(0);
+    kitChanged = false;
     if (frame == nullptr) {
         AEffGUIEditor::close();
         return;
@@ -295,6 +311,12 @@ void SamplerEditor::close() {
 }
 
 void SamplerEditor::idle() {
+    // A host may idle the editor from inside one of its callbacks (MusE does on a display
+    // update); the outer idle finishes the work.
+    if (inIdle) {
+        return;
+    }
+    inIdle = true;
     if (frame != nullptr) {
         if (selectionTextsPending.exchange(false)) {
             showSelectionTexts(selectedPadIndex.load());
@@ -302,8 +324,88 @@ void SamplerEditor::idle() {
         if (namesPending.exchange(false)) {
             showAllNames();
         }
+        if (dialog.isRunning()) {
+            finishDialog(dialog.poll());
+        }
     }
     AEffGUIEditor::idle();
+    if (kitChanged) {
+        kitChanged = false;
+        tellHostKitChanged();
+    }
+    inIdle = false;
+    idlesDone.fetch_add(1);
+}
+
+// ---- File dialogs and the host's view of the kit ----
+
+void SamplerEditor::startDialog(DialogPurpose purpose, int pad) {
+    if (editorBusy.load() != 0 || engine == nullptr) {
+        return;
+    }
+    const bool save = purpose == DialogPurpose::KitSave;
+    const FileDialogRequest request = purpose == DialogPurpose::PadSample
+                                          ? engine->sampleDialogRequest()
+                                          : engine->kitDialogRequest();
+    dialogPurpose = purpose;
+    dialogPad = pad;
+    editorBusy.store(1);
+    finishDialog(dialog.start(request, save));
+}
+
+void SamplerEditor::finishDialog(FileDialog::State outcome) {
+    if (outcome == FileDialog::State::Running || dialogPurpose == DialogPurpose::None) {
+        return;
+    }
+    const DialogPurpose purpose = dialogPurpose;
+    dialogPurpose = DialogPurpose::None;
+    editorBusy.store(0);
+    if (outcome == FileDialog::State::NoProgram && !noDialogProgramTold) {
+        noDialogProgramTold = true;
+        dialog.startNotice(NO_DIALOG_CAPTION, NO_DIALOG_TEXT);
+    }
+    // A path longer than the engine keeps counts as a cancel, as it always has.
+    const bool chosen = outcome == FileDialog::State::Chosen &&
+                        std::strlen(dialog.path()) < static_cast<std::size_t>(DIALOG_TEXT_SIZE);
+    switch (purpose) {
+    case DialogPurpose::PadSample:
+        if (chosen) {
+            // Even a refused file changes the kit: the pad is then empty.
+            engine->loadPadSampleFromPath(dialogPad, dialog.path(), padNames[dialogPad]);
+            kitChanged = true;
+        }
+        if (nameDisplays[dialogPad] != nullptr) {
+            nameDisplays[dialogPad]->setText(padNames[dialogPad]);
+        }
+        selectPad(dialogPad);
+        break;
+    case DialogPurpose::KitLoad:
+        if (chosen) {
+            const int result = engine->loadKitFile(dialog.path());
+            kitChanged = result == KIT_APPLIED || result == KIT_REJECTED;
+        }
+        break;
+    case DialogPurpose::KitSave:
+        if (chosen) {
+            engine->saveKitFile(dialog.path());
+        }
+        break;
+    case DialogPurpose::None:
+        break;
+    }
+    postUpdate();
+}
+
+void SamplerEditor::tellHostKitChanged() {
+    if (effect == nullptr) {
+        return;
+    }
+    // Qtractor marks its session modified on an automated write (one undo step, merged with
+    // the Selector's last), Ardour on a display update; the Selector keeps its value.
+    effect->setParameterAutomated(PARAM_SELECTOR, parameter(PARAM_SELECTOR));
+    if (auto* host = dynamic_cast<AudioEffectX*>(effect)) {
+        host->updateDisplay();
+    }
 }
 
 // ---- Lookups ----
@@ -478,7 +580,7 @@ void SamplerEditor::refreshGlobals() {
     }
     CControl* globals[] = {voiceCount, selectorKnob, masterVolume, globalSwitch};
     const int indices[] = {PARAM_MAX_VOICES, PARAM_SELECTOR, PARAM_MASTER_VOL, PARAM_GLOBAL};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < PARAM_COUNT - PAD_PARAM_COUNT; ++i) {
         globals[i]->setValue(parameter(indices[i]));
         globals[i]->setDirty();
     }
@@ -601,6 +703,38 @@ void SamplerEditor::soloInterlock(int pad) {
     }
 }
 
+int SamplerEditor::parameterOfTag(int tag) const {
+    if (tag >= 0 && tag < TOP_KIND_COUNT) {
+        return PARAMS_PER_PAD * selectedPadIndex.load() + tag;
+    }
+    // The strips' level, pan, mute and solo, and the globals, write their own index.
+    if (tag >= TOP_KIND_COUNT && tag < PARAM_COUNT) {
+        return tag;
+    }
+    return -1;
+}
+
+void SamplerEditor::beginEdit(int tag) {
+    const int index = parameterOfTag(tag);
+    if (tag >= 0 && tag < TOP_KIND_COUNT) {
+        gestureParameter[tag] = index;
+    }
+    if (index >= 0) {
+        AEffGUIEditor::beginEdit(index);
+    }
+}
+
+void SamplerEditor::endEdit(int tag) {
+    int index = parameterOfTag(tag);
+    if (tag >= 0 && tag < TOP_KIND_COUNT && gestureParameter[tag] >= 0) {
+        index = gestureParameter[tag];
+        gestureParameter[tag] = -1;
+    }
+    if (index >= 0) {
+        AEffGUIEditor::endEdit(index);
+    }
+}
+
 void SamplerEditor::valueChanged(CDrawContext* context, CControl* control) {
     if (control == nullptr) {
         return;
@@ -656,16 +790,8 @@ void SamplerEditor::valueChanged(CDrawContext* context, CControl* control) {
     if (t >= TAG_PAD_LOAD && t < TAG_PAD_LOAD + PAD_COUNT) {
         const int p = t - TAG_PAD_LOAD;
         control->update(context);
-        if (v == 1.0f && editorBusy.load() == 0) {
-            editorBusy.store(1);
-            if (engine != nullptr) {
-                engine->loadPadSample(p, padNames[p]);
-            }
-            editorBusy.store(0);
-            if (nameDisplays[p] != nullptr) {
-                nameDisplays[p]->setText(padNames[p]);
-            }
-            selectPad(p);
+        if (v == 1.0f) {
+            startDialog(DialogPurpose::PadSample, p);
         }
         return;
     }
@@ -676,6 +802,7 @@ void SamplerEditor::valueChanged(CDrawContext* context, CControl* control) {
             if (engine != nullptr) {
                 engine->clearPadSample(p);
             }
+            kitChanged = true;
             std::memcpy(padNames[p], CLEARED_NAME, sizeof CLEARED_NAME);
             if (nameDisplays[p] != nullptr) {
                 nameDisplays[p]->setText(padNames[p]);
@@ -684,16 +811,8 @@ void SamplerEditor::valueChanged(CDrawContext* context, CControl* control) {
         }
         return;
     }
-    if ((t == TAG_KIT_LOAD || t == TAG_KIT_SAVE) && v == 1.0f && editorBusy.load() == 0) {
-        editorBusy.store(1);
-        if (engine != nullptr) {
-            if (t == TAG_KIT_LOAD) {
-                engine->loadKitDialog();
-            } else {
-                engine->saveKitDialog();
-            }
-        }
-        editorBusy.store(0);
+    if ((t == TAG_KIT_LOAD || t == TAG_KIT_SAVE) && v == 1.0f) {
+        startDialog(t == TAG_KIT_LOAD ? DialogPurpose::KitLoad : DialogPurpose::KitSave, 0);
     }
     // The about area and the lights do nothing here.
 }

@@ -8,6 +8,7 @@
 #include "params/ParamConstants.h"
 #include "platform/gui/AEffGUIEditor.h"
 #include "platform/gui/CControlListener.h"
+#include "platform/os/FileDialog.h"
 
 #include <atomic>
 #include <cstdint>
@@ -61,6 +62,12 @@ public:
     void setParameter(int index, float value) override;
 
     void valueChanged(CDrawContext* context, CControl* control) override;
+    // A control's press or drag: the host hears it for the parameter the control writes, and
+    // not at all for controls that write none.
+    void beginEdit(int tag) override;
+    void endEdit(int tag) override;
+    // The parameter the control with this tag writes now, or -1.
+    int parameterOfTag(int tag) const;
 
     // EditorLink
     bool isOpen() const override { return windowOpen.load(); }
@@ -86,6 +93,8 @@ public:
     // The controls redrawn after the popup of the knob with this tag closes; -1 past the end.
     const int* popupNeighboursOf(int knobTag) const;
     bool isEditorBusy() const { return editorBusy.load() != 0; }
+    // How many idles have returned; a test's stand-in dialog waits for them.
+    long idleCount() const { return idlesDone.load(); }
     CBitmap* bitmap(int id) const;
 
 private:
@@ -95,6 +104,14 @@ private:
     void buildPanel();
     CControl* makeControl(const ControlSpec& spec);
     void fillPopupNeighbours();
+
+    // What the open file dialog is for.
+    enum class DialogPurpose { None, PadSample, KitLoad, KitSave };
+    void startDialog(DialogPurpose purpose, int pad);
+    // Acts on a dialog's outcome once it has one; nothing while it runs.
+    void finishDialog(FileDialog::State outcome);
+    // The host marks its session modified: the kit changed other than by a parameter write.
+    void tellHostKitChanged();
 
     // Pad p as selected, by a plain (not automated) Selector write.
     void selectPad(int pad);
@@ -143,10 +160,21 @@ private:
 
     CBitmap* bitmaps[EDITOR_BITMAP_COUNT] = {};
     int popupNeighbours[TAG_COUNT][POPUP_NEIGHBOUR_MAX] = {};
+    // The parameter each top-section gesture began on, so its end names the same one even if
+    // the selection moved meanwhile; -1 when none is under way.
+    int gestureParameter[TOP_KIND_COUNT] = {};
 
     std::atomic<int> selectedPadIndex{0};
     // 1 while a file command runs: a second one does not start meanwhile.
     std::atomic<std::uint8_t> editorBusy{0};
+    FileDialog dialog;
+    DialogPurpose dialogPurpose = DialogPurpose::None;
+    int dialogPad = 0;
+    bool noDialogProgramTold = false;
+    // A kit change waits for the end of idle to be told, outside the toolkit's event handling.
+    bool kitChanged = false;
+    bool inIdle = false;
+    std::atomic<long> idlesDone{0};
 
     std::atomic<bool> windowOpen{false};
     std::atomic<int> outsideCalls{0};

@@ -50,42 +50,21 @@ void ValueKnob::showPopup(CDrawContext* context, int index) {
 }
 
 void ValueKnob::mouse(CDrawContext* context, CPoint& where) {
-    if (!mouseEnabled) {
-        return;
-    }
-    int buttons = context->getMouseButtons();
-    if (!(buttons & kLButton)) {
-        return;
-    }
-    if (buttons == (kLButton | kControl)) {
-        setValue(getDefaultValue());
-        if (isDirty()) {
-            notify(context);
-        }
+    const int buttons = pressButtons(context);
+    if (buttons == 0) {
         return;
     }
 
-    VerticalDrag drag(getValue(), where.v, buttons, vmin, vmax);
     const int index = parameterIndex();
     const bool withPopup = popupEnabled != 0 && popup != nullptr;
     if (withPopup) {
         showPopup(context, index);
     }
-
-    do {
-        buttons = context->getMouseButtons();
-        const float v = drag.valueAt(buttons, where.v);
-        setValue(v);
-        if (isDirty()) {
-            notify(context);
-            if (withPopup) {
-                showPopup(context, index);
-            }
+    followDrag(context, where, buttons, [&] {
+        if (withPopup) {
+            showPopup(context, index);
         }
-        context->getMouseLocation(where);
-        doIdleStuff();
-    } while (buttons & kLButton);
-
+    });
     if (withPopup) {
         popup->erase(context, tag);
     }

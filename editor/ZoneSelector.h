@@ -2,6 +2,7 @@
 // Copyright (c) 2026 the ORVIK developers
 #pragma once
 
+#include "params/ParamConstants.h"
 #include "platform/gui/CMovieBitmap.h"
 
 // A row of five zones of which one is selected: a press in zone i sets the
@@ -18,7 +19,7 @@ public:
     static constexpr CRect ZONES[ZONE_COUNT] = {
         {0, 0, 21, 21}, {21, 0, 43, 21}, {43, 0, 64, 21}, {64, 0, 86, 21}, {86, 0, 107, 21},
     };
-    static constexpr float ZONE_STEP = 0.25f;
+    static constexpr float ZONE_STEP = 1.0f / MONO_OUTPUT_COUNT; // 0.25: one output per zone
 
     static bool zoneContains(const CRect& zone, int x, int y) {
         return zone.left <= x && x <= zone.right && zone.top <= y && y <= zone.bottom;

@@ -13,7 +13,7 @@ namespace orvik {
 
 class ZoneToggle : public CMovieBitmap {
 public:
-    static constexpr float GROUP_STEP = 0.2f;
+    static constexpr float GROUP_STEP = 1.0f / CHOKE_GROUP_COUNT; // 0.2: one group per zone
 
     ZoneToggle(const CRect& rect, CControlListener* controlListener, int controlTag, int frameCount,
                int frameHeight, CBitmap* bitmap, const CPoint& bitmapOffset = CPoint());

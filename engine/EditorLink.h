@@ -2,9 +2,9 @@
 // Copyright (c) 2026 the ORVIK developers
 #pragma once
 
-namespace orvik {
+#include "files/FileConstants.h"
 
-constexpr int PAD_NAME_SIZE = 256;
+namespace orvik {
 
 // What the sound engine needs of the editor, without knowing any GUI type:
 // the pad name texts the editor owns, its own selected pad, the name displays

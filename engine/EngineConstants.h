@@ -2,27 +2,30 @@
 // Copyright (c) 2026 the ORVIK developers
 #pragma once
 
+#include "params/ParamConstants.h"
+
 #include <cstdint>
 
 // Fixed sizes and limits of the sound engine.
 
 namespace orvik {
 
-constexpr int ENGINE_PAD_COUNT = 16;
-constexpr int VOICE_COUNT = 64;
 constexpr int NOTE_LIST_COUNT = 160; // only notes 0..127 are used
 constexpr int MIDI_NOTE_COUNT = 128;
-constexpr int CHOKE_GROUP_COUNT = 5;
-constexpr int FRAME_CHANNELS = 6;    // stereo mix left/right, then mono outputs 1..4
-constexpr int FIRST_PAD_NOTE = 36;   // note 36 + p plays pad p
+constexpr int FRAME_CHANNELS = STEREO_CHANNELS + MONO_OUTPUT_COUNT; // the mix, then mono 1..4
+constexpr int FIRST_PAD_NOTE = 36;                                  // note 36 + p plays pad p
 constexpr int PATH_TEXT_SIZE = 1024; // last sample and kit file paths, terminator included
 
 // Link pairs of a voice node: free list or pad list, and note list.
 constexpr int VOICE_LINK_POOL = 0;
 constexpr int VOICE_LINK_NOTE = 1;
 
-// Sample rates a voice accepts.
-constexpr int SUPPORTED_SAMPLE_RATES[] = {11025, 22050, 44100, 48000, 96000};
+// Host rates a voice accepts: every rate of the range, at each of which every table is valid,
+// and two lower ones the filter table then refuses (its top cutoff lies above their Nyquist
+// frequency), which keeps their failure code apart from that of any other rate.
+constexpr int SUPPORTED_SAMPLE_RATES[] = {11025, 22050};
+constexpr int LOWEST_RANGE_SAMPLE_RATE = 44100;
+constexpr int HIGHEST_SAMPLE_RATE = 192000;
 
 // Event queue.
 constexpr int EVENT_QUEUE_INITIAL_CAPACITY = 10;
@@ -49,18 +52,18 @@ constexpr int DECADE_CURVE_STEPS = 4096;
 constexpr int DECADE_CURVE_SIZE = DECADE_CURVE_STEPS + 1;
 
 // Pad output stage.
-constexpr int CRUNCH_MAX_BITS = 32; // 33 means off
-constexpr int CRUNCH_OFF_BITS = 33;
 constexpr int INITIAL_VOICE_LIMIT = VOICE_COUNT;
 
-// Time parameters: 1..5000 ms; the maximum decay means Sustain.
-constexpr double MAX_TIME_MS = 5000.0;
+// The amplitude envelope's fixed release.
 constexpr double AMP_RELEASE_MS = 10.0;
 
 // ---- Envelopes, filter stages and the sample player ----
 
-// Host rates the voices accept (the engine works at 44100, 48000 and 96000).
+// Host rates the voices accept (the engine works at 44100 to 192000 Hz).
 constexpr bool isSupportedRate(int rate) {
+    if (rate >= LOWEST_RANGE_SAMPLE_RATE && rate <= HIGHEST_SAMPLE_RATE) {
+        return true;
+    }
     for (int r : SUPPORTED_SAMPLE_RATES) {
         if (r == rate) {
             return true;
@@ -98,11 +101,11 @@ constexpr double FILTER_PI = 3.14159265358979;
 // The one filter specification every voice uses.
 constexpr double VOICE_FILTER_MIN_FREQUENCY = 16.3515978312874;
 constexpr double VOICE_FILTER_MAX_FREQUENCY = 21096.1636424237;
-constexpr int VOICE_FILTER_CUTOFF_STEPS = 497;
+constexpr int VOICE_FILTER_CUTOFF_STEPS = CUTOFF_STEPS + 1; // table entries
 constexpr double VOICE_FILTER_MIN_Q = 0.707106781;
 constexpr double VOICE_FILTER_MAX_Q = 800.0;
 constexpr double VOICE_FILTER_Q_CURVE = 3.0;
-constexpr int VOICE_FILTER_Q_STEPS = 129;
+constexpr int VOICE_FILTER_Q_STEPS = RESONANCE_STEPS + 1;
 constexpr int FIRST_FILTER_STAGE_Q_STEP = 3; // the first section's fixed, low resonance
 // Filter outputs smaller than this (in sample units, 1 = one 16-bit step) are
 // stored as 0, so a decaying state never reaches the slow subnormal range.
@@ -131,7 +134,6 @@ constexpr double VELOCITY_SCALE = 1.0 / 127.0; // MIDI velocity to 0..1
 constexpr double SAMPLE_SCALE = 1.0 / 32768.0; // 16-bit sample units to +-1
 constexpr int AUDITION_VELOCITY = 64;          // an editor pad press plays this hard
 constexpr int PITCH_ENV_RANGE_CENTS = 2400;    // the pitch envelope bends up to two octaves
-constexpr int CUTOFF_TOP_STEP = VOICE_FILTER_CUTOFF_STEPS - 1; // filter fully open (low-pass)
 constexpr int NOTE_OFF_IGNORE = 0;
 constexpr int NOTE_OFF_RELEASE = 1;
 // Seeds of every envelope before its first note: attack, decay, sustain, release.
@@ -150,7 +152,7 @@ constexpr int MIDI_CONTROL_CHANGE = 0xB0;
 constexpr float MIDI_CONTROL_SCALE = 0.007874016f; // 1/127 as the intake has always used it
 constexpr int CC_MASTER_VOLUME = 7;
 constexpr int CC_FIRST_PAD_PARAMETER = 75; // 75..100: the 26 parameters of the channel's pad
-constexpr int CC_LAST_PAD_PARAMETER = 100;
+constexpr int CC_LAST_PAD_PARAMETER = CC_FIRST_PAD_PARAMETER + PARAMS_PER_PAD - 1;
 constexpr int CC_ALL_NOTES_OFF = 123;
 
 // Crunch works through a 32-bit signed integer; products beyond it saturate.

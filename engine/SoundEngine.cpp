@@ -35,7 +35,7 @@ SoundEngine::SoundEngine(Kit* owner, ParameterWriter* writer)
     for (int& voice : chokeGroupVoice) {
         voice = -1;
     }
-    for (int p = 0; p < ENGINE_PAD_COUNT; ++p) {
+    for (int p = 0; p < PAD_COUNT; ++p) {
         padChokeGroup[p] = -1;
     }
 }
@@ -57,11 +57,11 @@ int SoundEngine::init(int rate) {
     sampleRate = rate;
     voiceLimit = INITIAL_VOICE_LIMIT;
 
-    sampleSlots.reset(new (std::nothrow) SampleSlot[ENGINE_PAD_COUNT]);
+    sampleSlots.reset(new (std::nothrow) SampleSlot[PAD_COUNT]);
     if (!sampleSlots) {
         return RESULT_OUT_OF_MEMORY;
     }
-    for (int p = 0; p < ENGINE_PAD_COUNT; ++p) {
+    for (int p = 0; p < PAD_COUNT; ++p) {
         padSampleData[p] = nullptr;
         padSampleFormat[p] = nullptr;
         padCrunch[p] = {INITIAL_CRUNCH_SCALE, 1.0 / INITIAL_CRUNCH_SCALE};
@@ -196,7 +196,7 @@ void SoundEngine::resetVoicePool() {
 }
 
 const std::int16_t* SoundEngine::getPadSampleData(int pad) const {
-    if (pad < 0 || pad >= ENGINE_PAD_COUNT) {
+    if (pad < 0 || pad >= PAD_COUNT) {
         return nullptr;
     }
     return padSampleData[pad];
@@ -264,7 +264,7 @@ void SoundEngine::renderFrame(int frameIndex, double* out) {
         }
     }
 
-    for (int p = 0; p < ENGINE_PAD_COUNT; ++p) {
+    for (int p = 0; p < PAD_COUNT; ++p) {
         VoiceList& list = padLists[p];
         if (list.isEmpty()) {
             continue;

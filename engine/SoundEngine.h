@@ -10,6 +10,7 @@
 #include "engine/Voice.h"
 #include "engine/VoiceList.h"
 #include "engine/VoiceNode.h"
+#include "platform/os/FileDialogs.h"
 
 #include <atomic>
 #include <cstdint>
@@ -134,6 +135,10 @@ public:
     // The editor's kit save and open buttons: the dialog, then the file.
     void saveKitDialog();
     void loadKitDialog();
+    // What the sample and kit dialogs show: title, file types and the remembered folder
+    // (which the request points into, so it holds until the next load).
+    FileDialogRequest sampleDialogRequest() const;
+    FileDialogRequest kitDialogRequest() const;
     // Writes the kit to an .ovk file; true when every byte was written. A name without the
     // kit extension writes nothing; a file that cannot be created shows "File Error".
     bool saveKitFile(const char* path);
@@ -177,19 +182,19 @@ public:
     std::atomic<std::uint8_t> ready{0};
     std::int32_t voiceLimit = INITIAL_VOICE_LIMIT;
     std::int32_t filterTableRate[2] = {0, 0};
-    std::unique_ptr<SampleSlot[]> sampleSlots; // ENGINE_PAD_COUNT records, made by init
-    std::int16_t* padSampleData[ENGINE_PAD_COUNT] = {};
-    const SampleSlot* padSampleFormat[ENGINE_PAD_COUNT] = {};
-    std::int32_t padOutput[ENGINE_PAD_COUNT] = {}; // 0 stereo mix, else frame index 2..5
-    std::int32_t padPoly[ENGINE_PAD_COUNT] = {};
-    std::int32_t padChokeGroup[ENGINE_PAD_COUNT] = {};
-    std::int32_t padSolo[ENGINE_PAD_COUNT] = {};
-    std::int32_t padMute[ENGINE_PAD_COUNT] = {};
+    std::unique_ptr<SampleSlot[]> sampleSlots; // PAD_COUNT records, made by init
+    std::int16_t* padSampleData[PAD_COUNT] = {};
+    const SampleSlot* padSampleFormat[PAD_COUNT] = {};
+    std::int32_t padOutput[PAD_COUNT] = {}; // 0 stereo mix, else frame index 2..5
+    std::int32_t padPoly[PAD_COUNT] = {};
+    std::int32_t padChokeGroup[PAD_COUNT] = {};
+    std::int32_t padSolo[PAD_COUNT] = {};
+    std::int32_t padMute[PAD_COUNT] = {};
     std::int32_t chokeGroupVoice[CHOKE_GROUP_COUNT] = {};
-    PadDrive padDrive[ENGINE_PAD_COUNT];
-    PadCrunch padCrunch[ENGINE_PAD_COUNT];
-    std::uint8_t padDriveOn[ENGINE_PAD_COUNT] = {};
-    std::uint8_t padCrunchOn[ENGINE_PAD_COUNT] = {};
+    PadDrive padDrive[PAD_COUNT];
+    PadCrunch padCrunch[PAD_COUNT];
+    std::uint8_t padDriveOn[PAD_COUNT] = {};
+    std::uint8_t padCrunchOn[PAD_COUNT] = {};
     std::unique_ptr<float[]> filterTables[2]; // low-pass, high-pass; built with the voices
     std::unique_ptr<float[]> gainCurve;       // GAIN_CURVE_SIZE entries
     std::unique_ptr<float[]> pitchCurve;      // PITCH_CURVE_SIZE entries
@@ -198,7 +203,7 @@ public:
     Voice voices[VOICE_COUNT];
     VoiceNode voiceNodes[VOICE_COUNT];
     VoiceList noteLists[NOTE_LIST_COUNT]; // link 1
-    VoiceList padLists[ENGINE_PAD_COUNT]; // link 0, oldest voice first
+    VoiceList padLists[PAD_COUNT];        // link 0, oldest voice first
     VoiceList freeList;                   // link 0
     std::int32_t programIndex = 0;
     Kit* kit = nullptr;
@@ -227,14 +232,15 @@ private:
     int allocateVoice(int note, int pad);
     // Gives voice v the current program and starts it.
     void startVoice(int voice, int velocity, int pad);
-    // A voice taken over for a new note lets go of its note first.
-    void stopBeforeReuse(VoiceNode& node);
-    void bindVoice(VoiceNode& node, int note, int pad);
+    // Moves a voice (sounding, released or free) to the pad's and the note's
+    // lists; a voice still held lets go of its note first. Returns its index.
+    int takeOverVoice(VoiceNode& node, int note, int pad);
+    // Takes a held voice out of its note list; NoteOff pads fade out.
+    void releaseHeldVoice(VoiceNode& node);
     // The oldest voice of the highest-numbered pad that has one, re-bound.
     int stealVoice(int note, int pad);
     // Forgets every choke group's claim on voice v.
     void dropChokeClaims(int voice);
-    void lockWithSleep();
 
     bool initialised = false;
     // True after a successful setSampleRate: every voice is set up for the rate.

@@ -9,6 +9,7 @@
 #include "engine/ExclusiveAccess.h"
 #include "engine/Rounding.h"
 #include "engine/SoundEngine.h"
+#include "files/ByteOrder.h"
 #include "files/FileConstants.h"
 #include "files/PathText.h"
 #include "files/SampleSlot.h"
@@ -25,10 +26,7 @@
 
 namespace orvik {
 
-static_assert(KIT_PAD_COUNT == ENGINE_PAD_COUNT && KIT_PAD_COUNT == PAD_COUNT);
-static_assert(KIT_PARAMETER_COUNT == PARAM_COUNT);
 static_assert(KIT_EMPTY_IMAGE_SIZE == 6192);
-static_assert(KIT_NAME_FIELD_SIZE == PAD_NAME_SIZE);
 
 namespace {
 
@@ -36,23 +34,6 @@ const FileFilter KIT_FILTERS[] = {
     {"ORVIK Kits", "*.ovk"},
     {"All Files", "*.*"},
 };
-
-void putLe16(std::uint8_t* p, std::uint32_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void putLe32(std::uint8_t* p, std::uint32_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-    p[2] = static_cast<std::uint8_t>(v >> 16);
-    p[3] = static_cast<std::uint8_t>(v >> 24);
-}
-
-std::uint32_t getLe32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
 
 bool magicAt(const std::uint8_t* image, std::int64_t size, std::int64_t offset) {
     return offset >= 0 && offset + KIT_MAGIC_SIZE <= size &&
@@ -74,9 +55,9 @@ bool imageIsWhole(const std::uint8_t* image, std::int64_t size) {
         return false;
     }
     std::int64_t offset = KIT_RECORDS_OFFSET;
-    for (int p = 0; p < KIT_PAD_COUNT; ++p) {
+    for (int p = 0; p < PAD_COUNT; ++p) {
         const auto d =
-            static_cast<std::int32_t>(getLe32(image + KIT_SIZES_OFFSET + std::int64_t{4} * p));
+            static_cast<std::int32_t>(readLe32(image + KIT_SIZES_OFFSET + std::int64_t{4} * p));
         if (d < 0) {
             return false;
         }
@@ -89,7 +70,7 @@ bool imageIsWhole(const std::uint8_t* image, std::int64_t size) {
 }
 
 void releaseAllPads(SoundEngine& e) {
-    for (int p = 0; p < ENGINE_PAD_COUNT; ++p) {
+    for (int p = 0; p < PAD_COUNT; ++p) {
         e.sampleSlots[p].releaseSlot();
         e.padSampleData[p] = nullptr;
     }
@@ -110,16 +91,6 @@ bool hasKitExtension(const char* path) {
     return std::strcmp(ext, KIT_EXTENSION) == 0;
 }
 
-FileDialogRequest kitDialogRequest(const char* folder) {
-    FileDialogRequest request;
-    request.title = KIT_DIALOG_TITLE;
-    request.filters = KIT_FILTERS;
-    request.filterCount = static_cast<int>(sizeof KIT_FILTERS / sizeof KIT_FILTERS[0]);
-    request.initialFolder = folder;
-    request.defaultExtension = KIT_DEFAULT_EXTENSION;
-    return request;
-}
-
 } // namespace
 
 std::uint8_t* SoundEngine::serializeKit(std::int32_t* size) {
@@ -137,9 +108,9 @@ std::uint8_t* SoundEngine::serializeKit(std::int32_t* size) {
         return nullptr;
     }
 
-    std::int64_t dataSize[ENGINE_PAD_COUNT];
+    std::int64_t dataSize[PAD_COUNT];
     std::int64_t total = KIT_EMPTY_IMAGE_SIZE;
-    for (int p = 0; p < ENGINE_PAD_COUNT; ++p) {
+    for (int p = 0; p < PAD_COUNT; ++p) {
         dataSize[p] = padDataBytes(sampleSlots[p]);
         total += dataSize[p];
     }
@@ -153,34 +124,34 @@ std::uint8_t* SoundEngine::serializeKit(std::int32_t* size) {
         std::uint8_t* image = kitImage.get();
         std::memset(image, 0, static_cast<std::size_t>(total));
         std::memcpy(image, KIT_MAGIC, KIT_MAGIC_SIZE);
-        for (int i = 0; i < KIT_PARAMETER_COUNT; ++i) {
+        for (int i = 0; i < PARAM_COUNT; ++i) {
             std::uint32_t bits = 0;
             std::memcpy(&bits, &params[i]->value, sizeof bits);
-            putLe32(image + KIT_VALUES_OFFSET + std::int64_t{4} * i, bits);
+            writeLe32(image + KIT_VALUES_OFFSET + std::int64_t{4} * i, bits);
         }
-        for (int p = 0; p < ENGINE_PAD_COUNT; ++p) {
-            putLe32(image + KIT_SIZES_OFFSET + std::int64_t{4} * p,
-                    static_cast<std::uint32_t>(dataSize[p]));
+        for (int p = 0; p < PAD_COUNT; ++p) {
+            writeLe32(image + KIT_SIZES_OFFSET + std::int64_t{4} * p,
+                      static_cast<std::uint32_t>(dataSize[p]));
         }
         std::uint8_t* record = image + KIT_RECORDS_OFFSET;
-        for (int p = 0; p < ENGINE_PAD_COUNT; ++p) {
+        for (int p = 0; p < PAD_COUNT; ++p) {
             if (editor != nullptr) {
                 if (const char* name = editor->padName(p)) {
-                    const std::size_t n = boundedLength(name, KIT_NAME_FIELD_SIZE - 1);
+                    const std::size_t n = boundedLength(name, PAD_NAME_SIZE - 1);
                     std::memcpy(record, name, n);
                 }
             }
             const SampleSlot& slot = sampleSlots[p];
-            std::uint8_t* header = record + KIT_NAME_FIELD_SIZE;
+            std::uint8_t* header = record + PAD_NAME_SIZE;
             if (slot.frames != nullptr) {
-                putLe16(header, slot.rate);
+                writeLe16(header, static_cast<std::uint16_t>(slot.rate));
                 header[2] = slot.bitsPerSample;
                 header[3] = slot.channels;
-                putLe32(header + 4, static_cast<std::uint32_t>(slot.frameCount));
+                writeLe32(header + 4, static_cast<std::uint32_t>(slot.frameCount));
                 header[8] = slot.rootNote;
-                putLe32(header + 9, static_cast<std::uint32_t>(slot.loopStart));
-                putLe32(header + 13, static_cast<std::uint32_t>(slot.loopEnd));
-                putLe32(header + 17, static_cast<std::uint32_t>(slot.loopMode));
+                writeLe32(header + 9, static_cast<std::uint32_t>(slot.loopStart));
+                writeLe32(header + 13, static_cast<std::uint32_t>(slot.loopEnd));
+                writeLe32(header + 17, static_cast<std::uint32_t>(slot.loopMode));
                 std::memcpy(record + KIT_RECORD_HEADER_SIZE, slot.frames,
                             static_cast<std::size_t>(dataSize[p]));
             }
@@ -239,21 +210,21 @@ int SoundEngine::deserializeKit(const void* data, std::int32_t size) {
     }
 
     releaseAllPads(*this);
-    for (int i = 0; i < KIT_PARAMETER_COUNT; ++i) {
-        const std::uint32_t bits = getLe32(image + KIT_VALUES_OFFSET + std::int64_t{4} * i);
+    for (int i = 0; i < PARAM_COUNT; ++i) {
+        const std::uint32_t bits = readLe32(image + KIT_VALUES_OFFSET + std::int64_t{4} * i);
         float value = 0.0f;
         std::memcpy(&value, &bits, sizeof value);
         // Clamped into range; the forced pass below applies every value, so no mark is raised.
         params[i]->setValue(value);
     }
     const std::uint8_t* record = image + KIT_RECORDS_OFFSET;
-    for (int p = 0; p < ENGINE_PAD_COUNT; ++p) {
+    for (int p = 0; p < PAD_COUNT; ++p) {
         const auto d =
-            static_cast<std::int32_t>(getLe32(image + KIT_SIZES_OFFSET + std::int64_t{4} * p));
+            static_cast<std::int32_t>(readLe32(image + KIT_SIZES_OFFSET + std::int64_t{4} * p));
         if (editor != nullptr) {
-            char name[KIT_NAME_FIELD_SIZE];
+            char name[PAD_NAME_SIZE];
             const std::size_t n =
-                boundedLength(reinterpret_cast<const char*>(record), KIT_NAME_FIELD_SIZE - 1);
+                boundedLength(reinterpret_cast<const char*>(record), PAD_NAME_SIZE - 1);
             std::memcpy(name, record, n);
             name[n] = '\0';
             if (char* text = editor->padName(p)) {
@@ -263,7 +234,7 @@ int SoundEngine::deserializeKit(const void* data, std::int32_t size) {
         }
         SampleSlot& slot = sampleSlots[p];
         // A record that is not whole 16-bit mono data leaves the pad empty.
-        restoreSlot(slot, record + KIT_NAME_FIELD_SIZE, std::int64_t{d} + SLOT_HEADER_SIZE);
+        restoreSlot(slot, record + PAD_NAME_SIZE, std::int64_t{d} + SLOT_HEADER_SIZE);
         padSampleFormat[p] = &slot;
         padSampleData[p] = slot.frames;
         record += KIT_RECORD_HEADER_SIZE + d;
@@ -354,10 +325,20 @@ int SoundEngine::loadKitFile(const char* path) {
     return result;
 }
 
+FileDialogRequest SoundEngine::kitDialogRequest() const {
+    FileDialogRequest request;
+    request.title = KIT_DIALOG_TITLE;
+    request.filters = KIT_FILTERS;
+    request.filterCount = static_cast<int>(sizeof KIT_FILTERS / sizeof KIT_FILTERS[0]);
+    request.initialFolder = kitPath;
+    request.defaultExtension = KIT_DEFAULT_EXTENSION;
+    return request;
+}
+
 void SoundEngine::saveKitDialog() {
     char path[DIALOG_TEXT_SIZE];
     char title[DIALOG_TEXT_SIZE];
-    if (!showSaveDialog(kitDialogRequest(kitPath), path, sizeof path, title, sizeof title)) {
+    if (!showSaveDialog(kitDialogRequest(), path, sizeof path, title, sizeof title)) {
         return;
     }
     saveKitFile(path);
@@ -366,7 +347,7 @@ void SoundEngine::saveKitDialog() {
 void SoundEngine::loadKitDialog() {
     char path[DIALOG_TEXT_SIZE];
     char title[DIALOG_TEXT_SIZE];
-    if (!showOpenDialog(kitDialogRequest(kitPath), path, sizeof path, title, sizeof title)) {
+    if (!showOpenDialog(kitDialogRequest(), path, sizeof path, title, sizeof title)) {
         return;
     }
     loadKitFile(path);

@@ -8,27 +8,13 @@
 #include "engine/SoundEngine.h"
 #include "params/ParamConstants.h"
 #include "params/ParameterDescriptor.h"
+#include "params/ParameterKind.h"
 
 #include <charconv>
 
 namespace orvik {
 
 namespace {
-
-constexpr int MAX_OUTPUT_STEP = 4;   // mono outputs 1..4
-constexpr int CHOKE_GROUP_STEPS = 5; // groups 1..5 above "None"
-constexpr int TRANSPOSE_SEMITONES = 48;
-constexpr int CENTS_PER_SEMITONE = 100;
-constexpr int DETUNE_STEPS = 200;
-constexpr int CUTOFF_STEPS = 496;
-constexpr int RESONANCE_STEPS = 128;
-constexpr double TIME_SPAN_MS = 4999.0; // 1 ms + x^2 * 4999 ms
-constexpr double MIN_TIME_MS = 1.0;
-constexpr double SAMPLES_PER_MS_PER_HZ = 0.001;
-constexpr int SUSTAIN_MS = 5000;
-constexpr int MAX_VOICE_STEPS = 63;
-constexpr int SELECTOR_STEPS = 15;
-constexpr double PERCENT = 100.0;
 
 // Display texts are built with to_chars instead of printf: printf's decimal
 // point follows the C locale, which a host may have set to one with a comma.
@@ -60,27 +46,67 @@ int clampInt(int v, int lo, int hi) {
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
-bool isTimeKind(int kind) {
-    switch (kind) {
-    case KIND_VSO_ATTK:
-    case KIND_VSO_DECY:
-    case KIND_VCF_ATTK:
-    case KIND_VCF_DECY:
-    case KIND_VCA_ATTK:
-    case KIND_VCA_DECY:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isDecayKind(int kind) {
-    return kind == KIND_VSO_DECY || kind == KIND_VCF_DECY || kind == KIND_VCA_DECY;
-}
-
 // An integer power of two, 2^0..2^32, exactly.
 double powerOfTwo(int exponent) {
     return static_cast<double>(std::uint64_t{1} << exponent);
+}
+
+// What a kind's table entry makes of a value: the count (Count kinds), the
+// engine's integer and real units, and a time's milliseconds.
+struct KindResult {
+    int count = 0;
+    int unit = 0;
+    double value = 0.0;
+    int ms = 0;
+};
+
+int countOf(const ParameterKind& k, double x) {
+    double scaled = k.centred ? (x - 0.5) * k.steps : x * k.steps;
+    if (k.bias != 0) {
+        scaled += k.bias;
+    }
+    const int count = roundHalfEvenToInt(scaled) + k.offset;
+    const int lowest = k.bias + k.offset;
+    return k.clamped ? clampInt(count, lowest, lowest + k.steps) : count;
+}
+
+void formatKindText(char* text, const ParameterKind& k, const KindResult& r, double x) {
+    bool showWord = false;
+    switch (k.when) {
+    case KindWord::Never:
+        break;
+    case KindWord::AtCount:
+        showWord = r.count == k.wordCount;
+        break;
+    case KindWord::NoBoost:
+        showWord = r.value <= 1.0;
+        break;
+    case KindWord::AtMaxTime:
+        showWord = r.ms >= MAX_TIME_MS;
+        break;
+    }
+    if (showWord) {
+        copyText(text, k.word, DISPLAY_SIZE);
+        return;
+    }
+    const bool counted = k.mapping == KindMapping::Count;
+    switch (k.text) {
+    case KindText::Number:
+        formatInt(text, counted ? r.count : r.ms, false);
+        break;
+    case KindText::SignedNumber:
+        formatInt(text, r.count, true);
+        break;
+    case KindText::Tenths:
+        formatTenths(text, counted ? r.count / double(k.steps) * PERCENT : x * PERCENT, false);
+        break;
+    case KindText::SignedTenths:
+        formatTenths(text, (x - 0.5) * 2.0 * PERCENT, true);
+        break;
+    case KindText::Words:
+        copyText(text, k.otherWord, DISPLAY_SIZE);
+        break;
+    }
 }
 
 } // namespace
@@ -156,189 +182,120 @@ void SoundEngine::propagateGlobalEdit(bool force) {
     }
 }
 
+// The table gives every kind's units and text; the switch holds only what the
+// engine itself keeps of a kind.
 void SoundEngine::applyParameter(int index, ParameterDescriptor& d, bool force) {
-    const double x = d.value;
-    int iv = 0;
-    double dv = 0.0;
-    char text[DISPLAY_SIZE] = {};
-
-    if (index >= PAD_PARAM_COUNT) {
-        switch (index) {
-        case PARAM_MAX_VOICES: {
-            iv = clampInt(roundHalfEvenToInt(x * MAX_VOICE_STEPS + 1.0), 1, VOICE_COUNT);
-            if (iv != voiceLimit || force) {
-                voiceLimit = iv;
-                resetVoicePool();
-            }
-            formatInt(text, iv, false);
-            break;
-        }
-        case PARAM_SELECTOR:
-            iv = clampInt(roundHalfEvenToInt(x * SELECTOR_STEPS), 0, PAD_COUNT - 1);
-            selectedPad = iv;
-            formatInt(text, iv, false);
-            break;
-        case PARAM_MASTER_VOL:
-            dv = gainCurve[clampInt(roundHalfEvenToInt(x * GAIN_CURVE_TOP), 0, GAIN_CURVE_TOP)];
-            masterGain = dv;
-            formatTenths(text, x * PERCENT, false);
-            break;
-        case PARAM_GLOBAL:
-            iv = roundHalfEvenToInt(x);
-            if (iv != d.mappedInt || force) {
-                if (iv == 0) {
-                    globalEdit = 0;
-                } else {
-                    globalEdit = 1;
-                    propagateGlobalEdit(true);
-                }
-            }
-            copyText(text, iv == 0 ? "off" : "on", DISPLAY_SIZE);
-            break;
-        default:
-            break;
-        }
-        d.mappedInt = iv;
-        d.mappedValue = dv;
-        d.setDisplay(text);
+    const bool global = index >= PAD_PARAM_COUNT;
+    const int kind = global ? index : index % PARAMS_PER_PAD;
+    const int p = global ? -1 : index / PARAMS_PER_PAD;
+    const ParameterKind* k = findParameterKind(kind);
+    if (k == nullptr) {
         return;
     }
+    const double x = d.value;
+    KindResult r;
+    switch (k->mapping) {
+    case KindMapping::Time: {
+        const double samplesPerMs = sampleRate * MS_PER_HZ;
+        r.unit = roundHalfEvenToInt((x * x * TIME_SPAN_MS + MIN_TIME_MS) * samplesPerMs);
+        r.ms = roundHalfEvenToInt(r.unit / samplesPerMs);
+        break;
+    }
+    case KindMapping::Count:
+        r.count = countOf(*k, x);
+        r.unit = (r.count + k->unitOffset) * k->unitScale + (r.count != 0 ? k->aboveZero : 0);
+        break;
+    case KindMapping::Level:
+        r.value = x;
+        break;
+    case KindMapping::Bipolar:
+        r.value = (x - 0.5) * 2.0;
+        break;
+    case KindMapping::GainCurve:
+        r.value = gainCurve[clampInt(roundHalfEvenToInt(x * GAIN_CURVE_TOP), 0, GAIN_CURVE_TOP)];
+        break;
+    case KindMapping::Boost:
+        r.value = x == 0.0 ? 0.0 : powerOfTen(x);
+        break;
+    }
+    char text[DISPLAY_SIZE] = {};
+    formatKindText(text, *k, r, x);
 
-    const int p = index / PARAMS_PER_PAD;
-    const int kind = index % PARAMS_PER_PAD;
-
-    if (isTimeKind(kind)) {
-        const double samplesPerMs = sampleRate * SAMPLES_PER_MS_PER_HZ;
-        iv = roundHalfEvenToInt((x * x * TIME_SPAN_MS + MIN_TIME_MS) * samplesPerMs);
-        const int ms = roundHalfEvenToInt(iv / samplesPerMs);
-        if (isDecayKind(kind) && ms >= SUSTAIN_MS) {
-            copyText(text, "Sustain", DISPLAY_SIZE);
+    const int iv = r.unit;
+    const double dv = r.value;
+    switch (kind) {
+    case PARAM_MAX_VOICES:
+        if (iv != voiceLimit || force) {
+            voiceLimit = iv;
+            resetVoicePool();
+        }
+        break;
+    case PARAM_SELECTOR:
+        selectedPad = iv;
+        break;
+    case PARAM_MASTER_VOL:
+        masterGain = dv;
+        break;
+    case PARAM_GLOBAL:
+        if (iv != d.mappedInt || force) {
+            if (iv == 0) {
+                globalEdit = 0;
+            } else {
+                globalEdit = 1;
+                propagateGlobalEdit(true);
+            }
+        }
+        break;
+    case KIND_OUTPUT:
+        padOutput[p] = iv;
+        break;
+    case KIND_CHOKE_GROUP:
+        if (iv != d.mappedInt || force) {
+            padChokeGroup[p] = iv;
+            // A pad in a choke group always allocates like a mono pad.
+            padPoly[p] =
+                iv == -1
+                    ? roundHalfEvenToInt(params[index + KIND_POLY_MODE - KIND_CHOKE_GROUP]->value)
+                    : 0;
+            resetVoicePool();
+        }
+        break;
+    case KIND_NOTE_OFF_MODE:
+        if (iv != d.mappedInt || force) {
+            resetVoicePool(); // voices read the mode from mappedInt
+        }
+        break;
+    case KIND_POLY_MODE:
+        if (iv != d.mappedInt || force) {
+            const double group = params[index + KIND_CHOKE_GROUP - KIND_POLY_MODE]->value;
+            padPoly[p] = roundHalfEvenToInt(group * CHOKE_GROUP_COUNT) == 0 ? iv : 0;
+            resetVoicePool();
+        }
+        break;
+    case KIND_CRUNCH:
+        if (iv == CRUNCH_OFF_BITS) {
+            padCrunchOn[p] = 0; // scale and invScale keep their values
         } else {
-            formatInt(text, ms, false);
+            padCrunchOn[p] = 1;
+            const double scale = powerOfTwo(iv) * 0.5;
+            padCrunch[p].scale = scale;
+            padCrunch[p].invScale = 1.0 / scale;
         }
-    } else {
-        switch (kind) {
-        case KIND_OUTPUT: {
-            const int m = clampInt(roundHalfEvenToInt(x * MAX_OUTPUT_STEP), 0, MAX_OUTPUT_STEP);
-            // The text numbers the mono outputs 1..4; the engine keeps their
-            // frame-buffer index, which follows the stereo pair.
-            iv = m == 0 ? 0 : m + 1;
-            padOutput[p] = iv;
-            if (m == 0) {
-                copyText(text, "Stereo", DISPLAY_SIZE);
-            } else {
-                formatInt(text, m, false);
-            }
-            break;
+        break;
+    case KIND_DRIVE:
+        padDriveOn[p] = dv > 1.0 ? 1 : 0;
+        if (dv >= 1.0) {
+            padDrive[p].gain = dv;
         }
-        case KIND_CHOKE_GROUP:
-            iv = clampInt(roundHalfEvenToInt(x * CHOKE_GROUP_STEPS) - 1, -1, CHOKE_GROUP_COUNT - 1);
-            if (iv != d.mappedInt || force) {
-                padChokeGroup[p] = iv;
-                // A pad in a choke group always allocates like a mono pad.
-                padPoly[p] = iv == -1
-                                 ? roundHalfEvenToInt(
-                                       params[index + KIND_POLY_MODE - KIND_CHOKE_GROUP]->value)
-                                 : 0;
-                resetVoicePool();
-            }
-            if (iv == -1) {
-                copyText(text, "None", DISPLAY_SIZE);
-            } else {
-                formatInt(text, iv + 1, false);
-            }
-            break;
-        case KIND_NOTE_OFF_MODE:
-            iv = roundHalfEvenToInt(x);
-            if (iv != d.mappedInt || force) {
-                resetVoicePool(); // voices read the mode from mappedInt
-            }
-            copyText(text, iv == 0 ? "Ignore" : "NoteOff", DISPLAY_SIZE);
-            break;
-        case KIND_POLY_MODE: {
-            iv = roundHalfEvenToInt(x);
-            if (iv != d.mappedInt || force) {
-                const double group = params[index + KIND_CHOKE_GROUP - KIND_POLY_MODE]->value;
-                padPoly[p] = roundHalfEvenToInt(group * CHOKE_GROUP_STEPS) == 0 ? iv : 0;
-                resetVoicePool();
-            }
-            copyText(text, iv == 0 ? "Mono" : "Poly", DISPLAY_SIZE);
-            break;
-        }
-        case KIND_CRUNCH:
-            iv = clampInt(roundHalfEvenToInt(x * CRUNCH_MAX_BITS) + 1, 1, CRUNCH_OFF_BITS);
-            if (iv == CRUNCH_OFF_BITS) {
-                padCrunchOn[p] = 0; // scale and invScale keep their values
-                copyText(text, "Off", DISPLAY_SIZE);
-            } else {
-                padCrunchOn[p] = 1;
-                const double scale = powerOfTwo(iv) * 0.5;
-                padCrunch[p].scale = scale;
-                padCrunch[p].invScale = 1.0 / scale;
-                formatInt(text, iv, false);
-            }
-            break;
-        case KIND_VSO_TRN:
-            iv = roundHalfEvenToInt((x - 0.5) * TRANSPOSE_SEMITONES) * CENTS_PER_SEMITONE;
-            formatInt(text, iv / CENTS_PER_SEMITONE, true);
-            break;
-        case KIND_VSO_DET:
-            iv = roundHalfEvenToInt((x - 0.5) * DETUNE_STEPS);
-            formatInt(text, iv, true);
-            break;
-        case KIND_VSO_VEL:
-        case KIND_VCF_VEL:
-        case KIND_VCA_VEL:
-        case KIND_LEVEL:
-            dv = x;
-            formatTenths(text, x * PERCENT, false);
-            break;
-        case KIND_VSO_EG:
-        case KIND_VCF_EG:
-            dv = (x - 0.5) * 2.0;
-            formatTenths(text, dv * PERCENT, true);
-            break;
-        case KIND_VCF_TYPE:
-            iv = roundHalfEvenToInt(x);
-            copyText(text, iv == 0 ? "LP" : "HP", DISPLAY_SIZE);
-            break;
-        case KIND_VCF_CUT:
-            iv = roundHalfEvenToInt(x * CUTOFF_STEPS);
-            formatTenths(text, iv / double(CUTOFF_STEPS) * PERCENT, false);
-            break;
-        case KIND_VCF_Q:
-            iv = roundHalfEvenToInt(x * RESONANCE_STEPS);
-            formatTenths(text, iv / double(RESONANCE_STEPS) * PERCENT, false);
-            break;
-        case KIND_DRIVE:
-            dv = x == 0.0 ? 0.0 : powerOfTen(x);
-            padDriveOn[p] = dv > 1.0 ? 1 : 0;
-            if (dv >= 1.0) {
-                padDrive[p].gain = dv;
-            }
-            if (dv <= 1.0) {
-                copyText(text, "Off", DISPLAY_SIZE);
-            } else {
-                formatTenths(text, x * PERCENT, false);
-            }
-            break;
-        case KIND_PAN:
-            dv = x;
-            formatTenths(text, (2.0 * x - 1.0) * PERCENT, true);
-            break;
-        case KIND_MUTE:
-            iv = roundHalfEvenToInt(x);
-            padMute[p] = iv;
-            copyText(text, iv == 1 ? "on" : "off", DISPLAY_SIZE);
-            break;
-        case KIND_SOLO:
-            iv = roundHalfEvenToInt(x);
-            padSolo[p] = iv;
-            copyText(text, iv == 1 ? "on" : "off", DISPLAY_SIZE);
-            break;
-        default:
-            break;
-        }
+        break;
+    case KIND_MUTE:
+        padMute[p] = iv;
+        break;
+    case KIND_SOLO:
+        padSolo[p] = iv;
+        break;
+    default:
+        break; // the voices read the rest from mappedInt and mappedValue
     }
     d.mappedInt = iv;
     d.mappedValue = dv;

@@ -71,27 +71,31 @@ void setName(char* nameOut, const char* text) {
 
 } // namespace
 
-void SoundEngine::loadPadSample(int pad, char* nameOut) {
-    if (pad < 0 || pad >= ENGINE_PAD_COUNT || !sampleSlots) {
-        return;
-    }
-    char path[DIALOG_TEXT_SIZE];
-    char title[DIALOG_TEXT_SIZE];
+FileDialogRequest SoundEngine::sampleDialogRequest() const {
     FileDialogRequest request;
     request.title = SAMPLE_DIALOG_TITLE;
     request.filters = SAMPLE_FILTERS;
     request.filterCount = static_cast<int>(sizeof SAMPLE_FILTERS / sizeof SAMPLE_FILTERS[0]);
     request.initialFolder = samplePath;
     request.defaultExtension = SAMPLE_DEFAULT_EXTENSION;
+    return request;
+}
+
+void SoundEngine::loadPadSample(int pad, char* nameOut) {
+    if (pad < 0 || pad >= PAD_COUNT || !sampleSlots) {
+        return;
+    }
+    char path[DIALOG_TEXT_SIZE];
+    char title[DIALOG_TEXT_SIZE];
     // Audio goes on while the user chooses; a cancel leaves everything as it was.
-    if (!showOpenDialog(request, path, sizeof path, title, sizeof title)) {
+    if (!showOpenDialog(sampleDialogRequest(), path, sizeof path, title, sizeof title)) {
         return;
     }
     loadPadSampleFromPath(pad, path, nameOut);
 }
 
 void SoundEngine::loadPadSampleFromPath(int pad, const char* path, char* nameOut) {
-    if (pad < 0 || pad >= ENGINE_PAD_COUNT || !sampleSlots || path == nullptr) {
+    if (pad < 0 || pad >= PAD_COUNT || !sampleSlots || path == nullptr) {
         return;
     }
     // The file is read and checked before the busy flag is taken, so a slow disk never keeps
@@ -134,7 +138,7 @@ void SoundEngine::loadPadSampleFromPath(int pad, const char* path, char* nameOut
 }
 
 void SoundEngine::clearPadSample(int pad) {
-    if (pad < 0 || pad >= ENGINE_PAD_COUNT || !sampleSlots) {
+    if (pad < 0 || pad >= PAD_COUNT || !sampleSlots) {
         return;
     }
     beginExclusiveAccess(*this);

@@ -7,11 +7,11 @@
 // and the editor's pad auditions.
 
 #include "engine/EditorLink.h"
+#include "engine/KitLock.h"
 #include "engine/SoundEngine.h"
 #include "files/SampleSlot.h"
 #include "params/Kit.h"
 #include "params/ParamConstants.h"
-#include "platform/os/OsServices.h"
 #include "platform/vst/VstTypes.h"
 
 namespace orvik {
@@ -38,7 +38,7 @@ int SoundEngine::processEvents(const VstEvents* events) {
             const bool noteOn = kind == MIDI_NOTE_ON && data2 != 0;
             queueEvent(noteOn ? EVENT_NOTE_ON : EVENT_NOTE_OFF, data1, data2, midi->deltaFrames);
             if (editor != nullptr && data1 >= FIRST_PAD_NOTE &&
-                data1 < FIRST_PAD_NOTE + ENGINE_PAD_COUNT && editor->isOpen()) {
+                data1 < FIRST_PAD_NOTE + PAD_COUNT && editor->isOpen()) {
                 editor->setPadLight(data1, noteOn);
             }
         } else if (kind == MIDI_CONTROL_CHANGE) {
@@ -73,7 +73,7 @@ int SoundEngine::processEvents(const VstEvents* events) {
 
 bool SoundEngine::padHasSample(int pad) const {
     // Notes need voices set up for the current rate.
-    return voicesUsable && pad >= 0 && pad < ENGINE_PAD_COUNT && sampleSlots &&
+    return voicesUsable && pad >= 0 && pad < PAD_COUNT && sampleSlots &&
            sampleSlots[pad].frames != nullptr;
 }
 
@@ -112,112 +112,70 @@ void SoundEngine::dropChokeClaims(int voice) {
     }
 }
 
-void SoundEngine::stopBeforeReuse(VoiceNode& node) {
+int SoundEngine::takeOverVoice(VoiceNode& node, int note, int pad) {
     // Whatever the voice did before, no choke group may still count it as
     // its own: a stale claim would later take it from another pad's list, or
     // out of the free list, and break the lists.
     dropChokeClaims(node.voice);
-    if (node.note == -1) {
-        return; // released already: its sound is left as it is
+    if (node.note != -1) {
+        // A released voice's sound is left as it is.
+        Voice& v = voices[node.voice];
+        if (v.noteOffMode == NOTE_OFF_RELEASE) {
+            // The new note then starts from silence; an Ignore voice carries on
+            // from its current level instead.
+            v.ampEnv.startRelease();
+        }
+        noteLists[node.note].remove(&node);
+        node.note = -1;
     }
-    Voice& v = voices[node.voice];
-    if (v.noteOffMode == NOTE_OFF_RELEASE) {
-        // The new note then starts from silence; an Ignore voice carries on
-        // from its current level instead.
-        v.ampEnv.startRelease();
+    if (node.pad != -1) {
+        padLists[node.pad].remove(&node);
+    } else {
+        freeList.remove(&node);
     }
-    noteLists[node.note].remove(&node);
-    node.note = -1;
-}
-
-void SoundEngine::bindVoice(VoiceNode& node, int note, int pad) {
     padLists[pad].append(&node);
     noteLists[note].append(&node);
     node.pad = pad;
     node.note = note;
+    return node.voice;
 }
 
 int SoundEngine::stealVoice(int note, int pad) {
-    for (int p = ENGINE_PAD_COUNT - 1; p >= 0; --p) {
-        VoiceNode* node = padLists[p].head;
-        if (node == nullptr) {
-            continue;
+    for (int p = PAD_COUNT - 1; p >= 0; --p) {
+        if (VoiceNode* node = padLists[p].head) {
+            return takeOverVoice(*node, note, pad);
         }
-        stopBeforeReuse(*node);
-        padLists[p].remove(node);
-        bindVoice(*node, note, pad);
-        return node->voice;
     }
     return -1;
 }
 
 int SoundEngine::allocatePolyVoice(int note, int pad) {
-    if (VoiceNode* node = freeList.head) {
-        freeList.remove(node);
-        bindVoice(*node, note, pad);
-        return node->voice;
-    }
-    if (VoiceNode* node = padLists[pad].head) {
-        // The pad's own oldest voice makes room for its newest note.
-        stopBeforeReuse(*node);
-        padLists[pad].remove(node);
-        bindVoice(*node, note, pad);
-        return node->voice;
-    }
-    return stealVoice(note, pad);
+    // A free voice first; else the pad's own oldest voice makes room for its
+    // newest note.
+    VoiceNode* node = freeList.head != nullptr ? freeList.head : padLists[pad].head;
+    return node != nullptr ? takeOverVoice(*node, note, pad) : stealVoice(note, pad);
 }
 
 int SoundEngine::allocateMonoVoice(int note, int pad) {
     if (voiceLimit == 1) {
         // One voice for everything, whatever it is doing.
-        VoiceNode& node = voiceNodes[0];
-        stopBeforeReuse(node);
-        if (node.pad != -1) {
-            padLists[node.pad].remove(&node);
-        } else {
-            freeList.remove(&node);
-        }
-        bindVoice(node, note, pad);
-        return 0;
+        return takeOverVoice(voiceNodes[0], note, pad);
     }
 
     const int group = padChokeGroup[pad];
     if (group < 0 || group >= CHOKE_GROUP_COUNT) {
-        if (VoiceNode* node = padLists[pad].head) {
-            // A mono pad retriggers its own voice even when others are free.
-            stopBeforeReuse(*node);
-            padLists[pad].remove(node);
-            bindVoice(*node, note, pad);
-            return node->voice;
-        }
-        if (VoiceNode* node = freeList.head) {
-            freeList.remove(node);
-            dropChokeClaims(node->voice);
-            bindVoice(*node, note, pad);
-            return node->voice;
-        }
-        return stealVoice(note, pad);
+        // A mono pad retriggers its own voice even when others are free.
+        VoiceNode* node = padLists[pad].head != nullptr ? padLists[pad].head : freeList.head;
+        return node != nullptr ? takeOverVoice(*node, note, pad) : stealVoice(note, pad);
     }
 
     const int claimed = chokeGroupVoice[group];
+    int v = -1;
     if (claimed >= 0 && claimed < VOICE_COUNT) {
         // The group's sounding voice moves to this pad at once, with no fade.
-        VoiceNode& node = voiceNodes[claimed];
-        stopBeforeReuse(node);
-        if (node.pad != -1) {
-            padLists[node.pad].remove(&node);
-        } else {
-            freeList.remove(&node);
-        }
-        bindVoice(node, note, pad);
-        chokeGroupVoice[group] = claimed;
-        return claimed;
-    }
-    int v = -1;
-    if (VoiceNode* node = freeList.head) {
-        freeList.remove(node);
-        bindVoice(*node, note, pad);
-        v = node->voice;
+        v = takeOverVoice(voiceNodes[claimed], note, pad);
+    } else if (VoiceNode* node = freeList.head) {
+        v = takeOverVoice(*node, note, pad);
     } else {
         v = stealVoice(note, pad);
     }
@@ -225,34 +183,30 @@ int SoundEngine::allocateMonoVoice(int note, int pad) {
     return v;
 }
 
+void SoundEngine::releaseHeldVoice(VoiceNode& node) {
+    noteLists[node.note].remove(&node);
+    node.note = -1;
+    Voice& v = voices[node.voice];
+    if (v.noteOffMode == NOTE_OFF_RELEASE && v.ampEnv.stage < ENV_RELEASE) {
+        v.ampEnv.startRelease();
+    }
+}
+
 void SoundEngine::releaseNote(int note) {
     if (note < 0 || note >= MIDI_NOTE_COUNT) {
         return;
     }
-    VoiceNode* node = noteLists[note].head;
-    if (node == nullptr) {
-        return;
-    }
-    noteLists[note].remove(node);
-    node->note = -1;
-    Voice& v = voices[node->voice];
-    if (v.noteOffMode == NOTE_OFF_RELEASE && v.ampEnv.stage < ENV_RELEASE) {
-        v.ampEnv.startRelease();
+    if (VoiceNode* node = noteLists[note].head) {
+        releaseHeldVoice(*node);
     }
 }
 
 void SoundEngine::releaseAllNotes() {
     for (VoiceList& list : padLists) {
         for (VoiceNode* node = list.head; node != nullptr; node = node->next[list.link]) {
-            if (node->note == -1) {
-                continue;
+            if (node->note != -1) {
+                releaseHeldVoice(*node);
             }
-            Voice& v = voices[node->voice];
-            if (v.noteOffMode == NOTE_OFF_RELEASE && v.ampEnv.stage < ENV_RELEASE) {
-                v.ampEnv.startRelease();
-            }
-            noteLists[node->note].remove(node);
-            node->note = -1;
         }
     }
 }
@@ -280,17 +234,11 @@ void SoundEngine::retireVoice(int voice) {
     v.pitchEnv.startRelease();
 }
 
-void SoundEngine::lockWithSleep() {
-    while (!kit->tryLock()) {
-        sleepMilliseconds(1);
-    }
-}
-
 void SoundEngine::auditionPad(int pad) {
     if (kit == nullptr) {
         return;
     }
-    lockWithSleep();
+    lockKitSleeping(*kit);
     if (padHasSample(pad)) {
         const int v = allocateVoice(FIRST_PAD_NOTE + pad, pad);
         if (v >= 0) {
@@ -304,7 +252,7 @@ void SoundEngine::releasePad(int pad) {
     if (kit == nullptr) {
         return;
     }
-    lockWithSleep();
+    lockKitSleeping(*kit);
     if (padHasSample(pad)) {
         releaseNote(FIRST_PAD_NOTE + pad);
     }
@@ -312,7 +260,7 @@ void SoundEngine::releasePad(int pad) {
 }
 
 void SoundEngine::installPadSample(int pad, SampleSlot& source) {
-    if (pad < 0 || pad >= ENGINE_PAD_COUNT || !sampleSlots) {
+    if (pad < 0 || pad >= PAD_COUNT || !sampleSlots) {
         return;
     }
     SampleSlot& slot = sampleSlots[pad];

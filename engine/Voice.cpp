@@ -57,7 +57,7 @@ int Voice::init(int rate, SoundEngine* owner, int voiceIndex) {
         return RESULT_FILTER_TABLE;
     }
     if (filterA.setup(rate, spec) != RESULT_OK ||
-        filterA.setTable(filterTable[FILTER_LOW_PASS], CUTOFF_TOP_STEP, 0) != RESULT_OK) {
+        filterA.setTable(filterTable[FILTER_LOW_PASS], CUTOFF_STEPS, 0) != RESULT_OK) {
         return RESULT_FILTER_TABLE;
     }
     filterA.reset();
@@ -67,7 +67,7 @@ int Voice::init(int rate, SoundEngine* owner, int voiceIndex) {
     }
     // Both sections start on the low-pass table; the pad's type picks the table later.
     if (filterB.setup(rate, spec) != RESULT_OK ||
-        filterB.setTable(filterTable[FILTER_LOW_PASS], CUTOFF_TOP_STEP, 0) != RESULT_OK) {
+        filterB.setTable(filterTable[FILTER_LOW_PASS], CUTOFF_STEPS, 0) != RESULT_OK) {
         return RESULT_FILTER_TABLE;
     }
     filterB.reset();
@@ -138,7 +138,7 @@ void Voice::assignPad(int padIndex) {
     if (engine != nullptr) {
         frames = engine->getPadSampleData(pad);
     }
-    if (padFormats != nullptr && pad >= 0 && pad < ENGINE_PAD_COUNT && padFormats[pad] != nullptr) {
+    if (padFormats != nullptr && pad >= 0 && pad < PAD_COUNT && padFormats[pad] != nullptr) {
         frameCount = padFormats[pad]->frameCount;
         sampleRateOfPad = padFormats[pad]->rate;
     }
@@ -196,7 +196,7 @@ void Voice::updateVelocityFactors() {
 
 void Voice::updateFilterOn() {
     const bool open =
-        resonance == 0 && ((filterType == FILTER_LOW_PASS && cutoff == CUTOFF_TOP_STEP) ||
+        resonance == 0 && ((filterType == FILTER_LOW_PASS && cutoff == CUTOFF_STEPS) ||
                            (filterType == FILTER_HIGH_PASS && cutoff == 0));
     filterOn = (filterEnvDepth == 0.0 && open) ? 0 : 1;
 }
@@ -210,7 +210,7 @@ void Voice::applyDecay(Envelope& env, int samples, int fixedRelease) {
 }
 
 void Voice::applyParameters(bool force) {
-    if (pad < 0 || pad >= ENGINE_PAD_COUNT || params == nullptr) {
+    if (pad < 0 || pad >= PAD_COUNT || params == nullptr) {
         return;
     }
     ParameterDescriptor* const* padParams = params + std::ptrdiff_t{PARAMS_PER_PAD} * pad;

@@ -174,7 +174,7 @@ inline double Voice::renderSample() {
     double s = player.tick();
     if (filterOn == 1) {
         const double d = filterEnvDepth != 0.0 ? filterEnvDepth * filterEnvOut : 0.0;
-        const int step = cutoff + roundHalfEvenToIntFast(d * CUTOFF_TOP_STEP);
+        const int step = cutoff + roundHalfEvenToIntFast(d * CUTOFF_STEPS);
         filterA.followCutoff(step);
         filterB.followCutoff(step);
         s = filterB.process(filterA.process(s));

@@ -2,6 +2,8 @@
 // Copyright (c) 2026 the ORVIK developers
 #include "files/ChunkReader.h"
 
+#include "files/ByteOrder.h"
+
 #include <cstring>
 
 namespace orvik {
@@ -80,8 +82,7 @@ bool ChunkReader::readU16(std::uint16_t& value) {
     if (std::fread(b, 1, 2, file) != 2) {
         return false;
     }
-    value = order == ByteOrder::Little ? static_cast<std::uint16_t>(b[0] | (b[1] << 8))
-                                       : static_cast<std::uint16_t>((b[0] << 8) | b[1]);
+    value = order == ByteOrder::Little ? readLe16(b) : readBe16(b);
     return true;
 }
 
@@ -90,14 +91,7 @@ bool ChunkReader::readU32(std::uint32_t& value) {
     if (std::fread(b, 1, 4, file) != 4) {
         return false;
     }
-    if (order == ByteOrder::Little) {
-        value = static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-                (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-    } else {
-        value = (static_cast<std::uint32_t>(b[0]) << 24) |
-                (static_cast<std::uint32_t>(b[1]) << 16) | (static_cast<std::uint32_t>(b[2]) << 8) |
-                static_cast<std::uint32_t>(b[3]);
-    }
+    value = order == ByteOrder::Little ? readLe32(b) : readBe32(b);
     return true;
 }
 

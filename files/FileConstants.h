@@ -4,6 +4,8 @@
 
 // Result codes and fixed sizes of the sample file reader.
 
+#include "params/ParamConstants.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -74,19 +76,16 @@ constexpr std::int64_t SLOT_MIN_RECORD = SLOT_HEADER_SIZE + 3;
 
 inline constexpr char KIT_MAGIC[] = "ORVIK_01";
 constexpr std::int64_t KIT_MAGIC_SIZE = 8;
-constexpr int KIT_PARAMETER_COUNT = 420;
-constexpr int KIT_PAD_COUNT = 16;
-constexpr std::int64_t KIT_VALUES_OFFSET = KIT_MAGIC_SIZE; // 8
-constexpr std::int64_t KIT_SIZES_OFFSET =
-    KIT_VALUES_OFFSET + std::int64_t{4} * KIT_PARAMETER_COUNT; // 1688
-constexpr std::int64_t KIT_RECORDS_OFFSET =
-    KIT_SIZES_OFFSET + std::int64_t{4} * KIT_PAD_COUNT; // 1752
-// A pad record: the 256-byte name field, the 21-byte format header, then the data.
-constexpr std::int64_t KIT_NAME_FIELD_SIZE = 256;
-constexpr std::int64_t KIT_RECORD_HEADER_SIZE = KIT_NAME_FIELD_SIZE + SLOT_HEADER_SIZE; // 277
+constexpr std::int64_t KIT_VALUES_OFFSET = KIT_MAGIC_SIZE;                                   // 8
+constexpr std::int64_t KIT_SIZES_OFFSET = KIT_VALUES_OFFSET + std::int64_t{4} * PARAM_COUNT; // 1688
+constexpr std::int64_t KIT_RECORDS_OFFSET = KIT_SIZES_OFFSET + std::int64_t{4} * PAD_COUNT;  // 1752
+// A pad's name text, terminator included. A pad record holds it in a field of this
+// size, then the 21-byte format header, then the data.
+constexpr int PAD_NAME_SIZE = 256;
+constexpr std::int64_t KIT_RECORD_HEADER_SIZE = PAD_NAME_SIZE + SLOT_HEADER_SIZE; // 277
 // The image of a kit without samples.
 constexpr std::int64_t KIT_EMPTY_IMAGE_SIZE =
-    KIT_RECORDS_OFFSET + KIT_PAD_COUNT * KIT_RECORD_HEADER_SIZE + KIT_MAGIC_SIZE; // 6192
+    KIT_RECORDS_OFFSET + PAD_COUNT * KIT_RECORD_HEADER_SIZE + KIT_MAGIC_SIZE; // 6192
 
 // deserializeKit: 0 applied, 70 rejected.
 constexpr int KIT_APPLIED = 0;

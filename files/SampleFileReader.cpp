@@ -2,6 +2,7 @@
 // Copyright (c) 2026 the ORVIK developers
 #include "files/SampleFileReader.h"
 
+#include "files/ByteOrder.h"
 #include "files/ChunkReader.h"
 #include "files/FileConstants.h"
 
@@ -304,10 +305,7 @@ int readAiff(SampleSlot& slot, ChunkReader& in) {
 } // namespace
 
 std::uint32_t aiffSampleRate(const std::uint8_t bytes[10]) {
-    const std::uint32_t mantissa = (static_cast<std::uint32_t>(bytes[2]) << 24) |
-                                   (static_cast<std::uint32_t>(bytes[3]) << 16) |
-                                   (static_cast<std::uint32_t>(bytes[4]) << 8) |
-                                   static_cast<std::uint32_t>(bytes[5]);
+    const std::uint32_t mantissa = readBe32(bytes + 2);
     const unsigned shift = static_cast<unsigned>(AIFF_RATE_UNSHIFTED_EXPONENT - bytes[1]) & 0xffu;
     if (shift == 0) {
         return mantissa;

@@ -7,23 +7,15 @@
 namespace orvik {
 
 void SampleSlot::releaseSlot() {
-    if (frames == nullptr) {
-        return;
+    // A slot without frames keeps its fields.
+    if (frames != nullptr) {
+        clearSlot();
     }
-    delete[] frames;
-    frames = nullptr;
-    rate = 0;
-    bitsPerSample = 0;
-    channels = 0;
-    frameCount = 0;
-    rootNote = 0;
-    loopStart = 0;
-    loopEnd = 0;
-    loopMode = 0;
 }
 
 void SampleSlot::clearSlot() {
-    releaseSlot();
+    delete[] frames;
+    frames = nullptr;
     rate = 0;
     bitsPerSample = 0;
     channels = 0;

@@ -31,11 +31,12 @@ struct SampleSlot {
     SampleSlot(const SampleSlot&) = delete;
     SampleSlot& operator=(const SampleSlot&) = delete;
 
-    // Frees the frames and zeroes the format and loop fields; `prepared` is kept.
-    void releaseSlot();
     // Frees any frames and zeroes the format and loop fields, also when the
-    // slot had no frames (a failed read or restore leaves nothing behind).
+    // slot had no frames (a failed read or restore leaves nothing behind);
+    // `prepared` is kept.
     void clearSlot();
+    // clearSlot for a slot that holds frames; one without keeps its fields.
+    void releaseSlot();
     // Releases a slot that a load already prepared, then marks it prepared.
     void prepareSlot();
     // Replaces the frames with a zeroed buffer of dataBytes plus the guard;

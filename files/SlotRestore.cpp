@@ -2,6 +2,7 @@
 // Copyright (c) 2026 the ORVIK developers
 #include "files/SlotRestore.h"
 
+#include "files/ByteOrder.h"
 #include "files/FileConstants.h"
 
 #include <cstring>
@@ -9,17 +10,6 @@
 namespace orvik {
 
 namespace {
-
-std::uint32_t le16(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8;
-}
-
-std::int32_t le32(const std::uint8_t* p) {
-    const std::uint32_t u =
-        static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-        static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-    return static_cast<std::int32_t>(u);
-}
 
 // A rejected record leaves no trace: with no frames every field reads zero, so a later
 // kit image writes the pad as empty.
@@ -37,14 +27,14 @@ int restoreSlot(SampleSlot& slot, const std::uint8_t* record, std::int64_t lengt
     if (slot.prepared == 1) {
         slot.releaseSlot();
     }
-    slot.rate = le16(record);
+    slot.rate = readLe16(record);
     slot.bitsPerSample = record[2];
     slot.channels = record[3];
-    slot.frameCount = le32(record + 4);
+    slot.frameCount = static_cast<std::int32_t>(readLe32(record + 4));
     slot.rootNote = record[8];
-    slot.loopStart = le32(record + 9);
-    slot.loopEnd = le32(record + 13);
-    const std::int32_t mode = le32(record + 17);
+    slot.loopStart = static_cast<std::int32_t>(readLe32(record + 9));
+    slot.loopEnd = static_cast<std::int32_t>(readLe32(record + 13));
+    const std::int32_t mode = static_cast<std::int32_t>(readLe32(record + 17));
     if (mode >= 0 && mode <= 3) {
         slot.loopMode = mode;
     }

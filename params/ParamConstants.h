@@ -9,11 +9,12 @@ namespace orvik {
 constexpr int PAD_COUNT = 16;
 constexpr int PARAMS_PER_PAD = 26;
 constexpr int PAD_PARAM_COUNT = PAD_COUNT * PARAMS_PER_PAD; // 416
-constexpr int PARAM_MAX_VOICES = 416;
-constexpr int PARAM_SELECTOR = 417;
-constexpr int PARAM_MASTER_VOL = 418;
-constexpr int PARAM_GLOBAL = 419;
-constexpr int PARAM_COUNT = 420;
+// The globals follow the pads' parameters.
+constexpr int PARAM_MAX_VOICES = PAD_PARAM_COUNT; // 416
+constexpr int PARAM_SELECTOR = PAD_PARAM_COUNT + 1;
+constexpr int PARAM_MASTER_VOL = PAD_PARAM_COUNT + 2;
+constexpr int PARAM_GLOBAL = PAD_PARAM_COUNT + 3;
+constexpr int PARAM_COUNT = PAD_PARAM_COUNT + 4; // 420
 
 constexpr int PROGRAM_COUNT = 1;
 
@@ -56,5 +57,29 @@ enum PadKind : int {
 // The sound kinds that Global edits copy from the selected pad to every pad.
 constexpr int GLOBAL_COPY_FIRST_KIND = KIND_NOTE_OFF_MODE;
 constexpr int GLOBAL_COPY_LAST_KIND = KIND_DRIVE;
+
+// ---- Ranges of the parameters ----
+// Step counts are the positions above the lowest: a count of n spans n + 1 values.
+
+// Times: 1 ms + x^2 * 4999 ms; a decay at the top holds (Sustain).
+constexpr double MIN_TIME_MS = 1.0;
+constexpr double TIME_SPAN_MS = 4999.0;
+constexpr double MAX_TIME_MS = MIN_TIME_MS + TIME_SPAN_MS; // 5000
+
+constexpr int VOICE_COUNT = 64; // the voice pool; MaxVoices spans 1..VOICE_COUNT
+constexpr int MAX_VOICE_STEPS = VOICE_COUNT - 1;
+constexpr int SELECTOR_STEPS = PAD_COUNT - 1; // Selector picks pads 0..15
+constexpr int MONO_OUTPUT_COUNT = 4;          // Output: the stereo mix or mono outputs 1..4
+constexpr int STEREO_CHANNELS = 2;            // the mix's left and right, before the mono outputs
+constexpr int CHOKE_GROUP_COUNT = 5;          // Choke Group: none or groups 1..5
+constexpr int CRUNCH_MAX_BITS = 32;           // Crunch: 1..32 bits, then off
+constexpr int CRUNCH_OFF_BITS = CRUNCH_MAX_BITS + 1;
+constexpr int TRANSPOSE_SEMITONES = 48; // -24..+24
+constexpr int CENTS_PER_SEMITONE = 100;
+constexpr int DETUNE_STEPS = 200;    // -100..+100 cents
+constexpr int CUTOFF_STEPS = 496;    // filter table steps 0..496; the top is fully open
+constexpr int RESONANCE_STEPS = 128; // filter Q steps 0..128
+constexpr int SWITCH_STEPS = 1;      // two-way switches: 0 or 1
+constexpr double PERCENT = 100.0;
 
 } // namespace orvik

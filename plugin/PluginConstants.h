@@ -2,6 +2,7 @@
 // Copyright (c) 2026 the ORVIK developers
 #pragma once
 
+#include "engine/EngineConstants.h"
 #include "platform/vst/VstTypes.h"
 
 // The plug-in's identity, its shape as the host sees it and its fixed texts.
@@ -16,8 +17,8 @@ constexpr VstInt32 UNIQUE_ID = fourCharCode('N', 'q', '7', 'x');
 constexpr const char* KIT_NAME = "ORVIK Kit";
 
 constexpr int INPUT_COUNT = 0;
-constexpr int OUTPUT_COUNT = 6;
-constexpr int STEREO_OUTPUT_COUNT = 2; // outputs 0 and 1 form the stereo mix
+constexpr int OUTPUT_COUNT = FRAME_CHANNELS;
+constexpr int STEREO_OUTPUT_COUNT = STEREO_CHANNELS; // outputs 0 and 1 form the stereo mix
 constexpr const char* OUTPUT_LABEL_FORMAT = "ORVIK %d";
 
 constexpr double DEFAULT_SAMPLE_RATE = 44100.0;

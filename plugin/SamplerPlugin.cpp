@@ -3,6 +3,7 @@
 #include "plugin/SamplerPlugin.h"
 
 #include "editor/SamplerEditor.h"
+#include "engine/KitLock.h"
 #include "engine/SoundEngine.h"
 #include "params/ParameterTemplates.h"
 #include "platform/os/OsServices.h"
@@ -96,18 +97,12 @@ ParameterDescriptor* SamplerPlugin::descriptor(int index) const {
     return program ? program->getParameter(index) : nullptr;
 }
 
-void SamplerPlugin::lockWithSleep() {
-    while (!kit->tryLock()) {
-        sleepMilliseconds(1);
-    }
-}
-
 void SamplerPlugin::setParameter(int index, float value) {
     ParameterDescriptor* d = descriptor(index);
     if (d == nullptr) {
         return;
     }
-    lockWithSleep();
+    lockKitSleeping(*kit);
     d->setValue(value);
     d->changed = 1;
     if (samplerEditor != nullptr) {
@@ -182,7 +177,7 @@ void SamplerPlugin::setProgram(VstInt32 program) {
     if (program < 0 || program >= numPrograms) {
         return;
     }
-    lockWithSleep();
+    lockKitSleeping(*kit);
     SoundEngine* e = usableEngine();
     // Written only on a real switch: parameter writes and display requests look the
     // program up before they wait for the flag.
@@ -235,7 +230,7 @@ void SamplerPlugin::getParameterDisplay(int index, char* text) {
         text[0] = '\0';
         return;
     }
-    lockWithSleep();
+    lockKitSleeping(*kit);
     // The pass refreshes the texts of every changed parameter first.
     if (SoundEngine* e = usableEngine()) {
         e->applyParameterChanges(false);
@@ -282,7 +277,7 @@ void SamplerPlugin::setSampleRate(float rate) {
         sampleRate = rate;
         if (SoundEngine* e = usableEngine()) {
             // Voices and lists are rebuilt; keep the audio thread out meanwhile.
-            lockWithSleep();
+            lockKitSleeping(*kit);
             const int code = e->setSampleRate(n);
             kit->unlock();
             if (code != 0) {

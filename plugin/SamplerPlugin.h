@@ -65,8 +65,6 @@ private:
     void renderBlock(float** outputs, VstInt32 sampleFrames, bool accumulate);
     // A block without rendering: zeros stored, or nothing added.
     void silentBlock(VstInt32 sampleFrames, bool accumulate);
-    // Takes the kit's busy flag, sleeping 1 ms between attempts.
-    void lockWithSleep();
 
     // The engine once its init has succeeded; null before that and for the
     // rest of the object's life after a failed init, so nothing touches an

@@ -10,6 +10,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh build test
 
+echo "== layer order"
+python3 scripts/check-layers.py
+
 jobs="$(nproc)"
 echo "== format"
 scripts/check-format.sh

@@ -40,8 +40,10 @@ public:
     // draws what is dirty and waits a few milliseconds.
     void doIdleStuff();
 
-    void beginEdit(int index);
-    void endEdit(int index);
+    // A control's edit gesture, named by its tag; the derived editor may map the tag to the
+    // parameter the control writes.
+    virtual void beginEdit(int index);
+    virtual void endEdit(int index);
 
     CFrame* getFrame() const { return frame; }
     void* getSystemWindow() const { return systemWindow; }

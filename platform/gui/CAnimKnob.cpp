@@ -37,33 +37,31 @@ void CAnimKnob::draw(CDrawContext* context) {
     setDirty(false);
 }
 
-void CAnimKnob::mouse(CDrawContext* context, CPoint& where) {
+int CAnimKnob::pressButtons(CDrawContext* context) {
     if (!mouseEnabled) {
-        return;
+        return 0;
     }
-    int buttons = context->getMouseButtons();
+    const int buttons = context->getMouseButtons();
     if (!(buttons & kLButton)) {
-        return;
+        return 0;
     }
     if (buttons == (kLButton | kControl)) {
         setValue(defaultValue);
         if (isDirty()) {
             notify(context);
         }
+        return 0;
+    }
+    return buttons;
+}
+
+void CAnimKnob::mouse(CDrawContext* context, CPoint& where) {
+    const int buttons = pressButtons(context);
+    if (buttons == 0) {
         return;
     }
     beginEdit();
-    VerticalDrag drag(getValue(), where.v, buttons, vmin, vmax);
-    do {
-        buttons = context->getMouseButtons();
-        const float v = drag.valueAt(buttons, where.v);
-        setValue(v);
-        if (isDirty()) {
-            notify(context);
-        }
-        context->getMouseLocation(where);
-        doIdleStuff();
-    } while (buttons & kLButton);
+    followDrag(context, where, buttons, [] {});
     endEdit();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/gui/CControl.h"
+#include "platform/gui/CDrawContext.h"
 
 // A knob drawn from a vertical film strip of subPixmaps frames, frame
 // floor(value * (subPixmaps - 1)). Vertical travel turns it (100 pixels for
@@ -24,6 +25,28 @@ public:
     int frameForValue() const;
 
 protected:
+    // The start of a press on a knob: the buttons held, or 0 when there is
+    // nothing to drag (mouse disabled, no left button, or a Ctrl+click, which
+    // has set the default value).
+    int pressButtons(CDrawContext* context);
+    // Turns the value by a vertical drag from `where` until the left button is
+    // up, notifying each change; changed() runs after each notification.
+    template <class Changed>
+    void followDrag(CDrawContext* context, CPoint& where, int buttons, Changed&& changed) {
+        VerticalDrag drag(getValue(), where.v, buttons, vmin, vmax);
+        do {
+            buttons = context->getMouseButtons();
+            const float v = drag.valueAt(buttons, where.v);
+            setValue(v);
+            if (isDirty()) {
+                notify(context);
+                changed();
+            }
+            context->getMouseLocation(where);
+            doIdleStuff();
+        } while (buttons & kLButton);
+    }
+
     // The value of a vertical drag: upward travel from the press raises it, at
     // 1/100 of the range per pixel (1/400 with Shift). A modifier change keeps
     // the value and continues at the new rate; the base is never clamped, so

@@ -35,6 +35,16 @@ void CBitmap::forget() {
     }
 }
 
+void CBitmap::hold(CBitmap*& held, CBitmap* bitmap) {
+    if (bitmap != nullptr) {
+        bitmap->remember();
+    }
+    if (held != nullptr) {
+        held->forget();
+    }
+    held = bitmap;
+}
+
 int CBitmap::getWidth() const {
     return platform ? platform->width() : 0;
 }

@@ -33,6 +33,9 @@ public:
 
     void remember();
     void forget();
+    // Makes `held` refer to bitmap (or null): the new one is remembered before
+    // the old one is forgotten, so holding the same bitmap again keeps it.
+    static void hold(CBitmap*& held, CBitmap* bitmap);
     int getNbReference() const { return references.load(); }
 
     bool isLoaded() const { return platform != nullptr; }

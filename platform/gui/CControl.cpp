@@ -22,13 +22,7 @@ CControl::~CControl() {
 }
 
 void CControl::setBackground(CBitmap* bitmap) {
-    if (bitmap != nullptr) {
-        bitmap->remember();
-    }
-    if (background != nullptr) {
-        background->forget();
-    }
-    background = bitmap;
+    CBitmap::hold(background, bitmap);
     setDirty();
 }
 

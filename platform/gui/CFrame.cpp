@@ -37,13 +37,7 @@ bool CFrame::isOpen() const {
 }
 
 void CFrame::setBackground(CBitmap* bitmap) {
-    if (bitmap != nullptr) {
-        bitmap->remember();
-    }
-    if (background != nullptr) {
-        background->forget();
-    }
-    background = bitmap;
+    CBitmap::hold(background, bitmap);
     setDirty();
 }
 

@@ -3,8 +3,9 @@
 // Loads ORVIK.so as a sequencer does, opens its editor inside an X11 window
 // on a real server (Xvfb) and uses it with XTest: selects a pad, loads a
 // sample with L through a stand-in dialog program, turns FILTER CUT, mutes
-// and solos, each checked through the parameters and the audio. Saves a
-// screenshot of the open editor.
+// and solos, each checked through the parameters and the audio; checks which
+// edit gestures the host hears, and that the host's window thread keeps
+// running while a dialog is open. Saves a screenshot of the open editor.
 
 #include "host/PluginHost.h"
 
@@ -26,6 +27,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace orvik;
 
@@ -129,6 +131,16 @@ struct EditorInHost : ::testing::Test {
         settle();
     }
 
+    // Idles the editor as a host does until the condition holds (at most ten seconds).
+    template <typename Condition> bool idleUntil(Condition condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!condition() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            host.editIdle();
+        }
+        return condition();
+    }
+
     // Energy of the stereo mix over the first 4096 frames after a note-on for the pad.
     double playPad() {
         host.processEvents({{0x90, PAD_NOTE, 127, 0}});
@@ -200,7 +212,8 @@ TEST_F(EditorInHost, PadsFilterMuteSoloAndLoadingWithTheMouse) {
 
     // L asks the dialog program for a file and loads it into the pad.
     click(LOAD_X, LOAD_Y);
-    EXPECT_TRUE(std::filesystem::exists(work / "dialog-calls"));
+    idleUntil([&] { return std::filesystem::exists(work / "dialog-calls"); });
+    settle();
     const double open = playPad();
     EXPECT_GT(open, 1.0);
 
@@ -236,4 +249,73 @@ TEST_F(EditorInHost, PadsFilterMuteSoloAndLoadingWithTheMouse) {
     settle();
     click(378 + 34, PAD_BUTTON_Y); // pad 4's button
     EXPECT_FLOAT_EQ(host.getParameter(417), 4 * (1.0f / 15));
+}
+
+TEST_F(EditorInHost, EditGesturesNameTheParameterTheControlWrites) {
+    setenv("ORVIK_NO_DIALOGS", "1", 1);
+    click(PAD_BUTTON_X, PAD_BUTTON_Y); // selects pad 5
+    ASSERT_FLOAT_EQ(host.getParameter(417), PAD * (1.0f / 15));
+
+    struct Case {
+        const char* what;
+        int x, y;
+        int parameter; // -1: the host hears no gesture
+    };
+    const Case cases[] = {
+        {"POLY switch of the top section", 86 + 8, 128 + 8, 26 * PAD + 3},
+        {"pad 5's M button", MUTE_X, MUTE_Y, MUTE},
+        {"pad 6's L button", 535 + 8, 371 + 11, -1},
+        {"pad 6's C button", 552 + 8, 371 + 11, -1},
+        {"pad 5's pad button", PAD_BUTTON_X, PAD_BUTTON_Y, -1},
+        {"KIT L", 531 + 11, 56 + 7, -1},
+        {"GLOBAL switch", 498 + 8, 77 + 9, 419},
+    };
+    for (const Case& c : cases) {
+        host.clearCalls();
+        click(c.x, c.y);
+        std::vector<int> gestures;
+        for (const HostCall& call : host.calls()) {
+            if (call.opcode == audioMasterBeginEdit) {
+                gestures.push_back(call.index);
+            }
+            if (call.opcode == audioMasterEndEdit) {
+                gestures.push_back(-1000 - call.index);
+            }
+        }
+        const std::vector<int> expected = c.parameter < 0
+                                              ? std::vector<int>{}
+                                              : std::vector<int>{c.parameter, -1000 - c.parameter};
+        EXPECT_EQ(gestures, expected) << c.what;
+    }
+    unsetenv("ORVIK_NO_DIALOGS");
+}
+
+TEST_F(EditorInHost, TheHostKeepsIdlingWhileADialogIsOpen) {
+    const std::string stem = prepareSampleAndDialog();
+    // The stand-in answers only once the test has seen idles return with the dialog open; a
+    // dialog that held the host's thread would time it out (ten seconds) into a cancel.
+    const std::filesystem::path go = work / "go";
+    std::filesystem::remove(go);
+    const std::filesystem::path wav = work / (stem + ".wav");
+    {
+        std::ofstream script(work / "bin" / "zenity");
+        script << "#!/bin/sh\n"
+               << "echo \"$@\" >> '" << (work / "dialog-calls").string() << "'\n"
+               << "n=0\n"
+               << "while [ ! -e '" << go.string() << "' ]; do\n"
+               << "  n=$((n + 1)); [ $n -gt 500 ] && exit 1; sleep 0.02\n"
+               << "done\n"
+               << "echo '" << wav.string() << "'\n";
+    }
+    click(PAD_BUTTON_X, PAD_BUTTON_Y);
+    click(LOAD_X, LOAD_Y);
+    ASSERT_TRUE(idleUntil([&] { return std::filesystem::exists(work / "dialog-calls"); }));
+    int idlesWhileOpen = 0;
+    for (; idlesWhileOpen < 5; ++idlesWhileOpen) {
+        host.editIdle();
+    }
+    std::ofstream(go) << "go\n";
+    settle();
+    EXPECT_EQ(idlesWhileOpen, 5);
+    EXPECT_TRUE(idleUntil([&] { return playPad() > 1.0; })) << "the sample never arrived";
 }

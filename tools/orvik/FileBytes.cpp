@@ -15,6 +15,10 @@ namespace orvik {
 
 namespace {
 
+[[noreturn]] void fail(const std::string& what, const std::string& path, const char* reason) {
+    throw ToolError("cannot read " + what + " '" + path + "': " + reason);
+}
+
 struct Fd {
     int fd;
     ~Fd() {
@@ -24,46 +28,44 @@ struct Fd {
     }
 };
 
-[[noreturn]] void fail(const std::string& what, const std::string& path, const char* reason) {
-    throw ToolError("cannot read " + what + " '" + path + "': " + reason);
-}
+// A regular file open for reading; the descriptor closes when it goes, also
+// when a check throws.
+struct RegularFile {
+    Fd file;
+    std::uint64_t size = 0;
+
+    RegularFile(const std::string& path, const std::string& what)
+        : file{open(path.c_str(), O_RDONLY | O_CLOEXEC)} {
+        if (file.fd < 0) {
+            fail(what, path, std::strerror(errno));
+        }
+        struct stat st = {};
+        if (fstat(file.fd, &st) != 0) {
+            fail(what, path, std::strerror(errno));
+        }
+        if (!S_ISREG(st.st_mode)) {
+            fail(what, path, "not a regular file");
+        }
+        size = static_cast<std::uint64_t>(st.st_size);
+    }
+};
 
 } // namespace
 
 void FileBytes::requireReadable(const std::string& path, const std::string& what) {
-    Fd f{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (f.fd < 0) {
-        fail(what, path, std::strerror(errno));
-    }
-    struct stat st = {};
-    if (fstat(f.fd, &st) != 0) {
-        fail(what, path, std::strerror(errno));
-    }
-    if (!S_ISREG(st.st_mode)) {
-        fail(what, path, "not a regular file");
-    }
+    const RegularFile f(path, what);
 }
 
 std::vector<std::uint8_t> FileBytes::read(const std::string& path, const std::string& what,
                                           std::uint64_t maxBytes) {
-    Fd f{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (f.fd < 0) {
-        fail(what, path, std::strerror(errno));
-    }
-    struct stat st = {};
-    if (fstat(f.fd, &st) != 0) {
-        fail(what, path, std::strerror(errno));
-    }
-    if (!S_ISREG(st.st_mode)) {
-        fail(what, path, "not a regular file");
-    }
-    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    const RegularFile f(path, what);
+    if (f.size > maxBytes) {
         fail(what, path, "file too large");
     }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(f.size));
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::read(f.fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::read(f.file.fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) {
             continue;
         }

@@ -20,6 +20,9 @@ namespace orvik {
 namespace {
 
 constexpr long XDND_VERSION = 5;
+// Where the accepted action goes in a status and in a finished message.
+constexpr int XDND_STATUS_ACTION_SLOT = 4;
+constexpr int XDND_FINISHED_ACTION_SLOT = 2;
 
 int bitsFromState(unsigned int state) {
     int bits = 0;
@@ -55,6 +58,23 @@ int bitForButton(unsigned int button) {
     default:
         return 0;
     }
+}
+
+// Answers a drag source for our window: accepted (status) or done (finished),
+// with the copy action in the message's action slot.
+void replyToDragSource(Display* display, Window self, Window source, Atom type, int actionSlot,
+                       Atom action) {
+    XEvent reply{};
+    reply.xclient.type = ClientMessage;
+    reply.xclient.display = display;
+    reply.xclient.window = source;
+    reply.xclient.message_type = type;
+    reply.xclient.format = 32;
+    reply.xclient.data.l[0] = long(self);
+    reply.xclient.data.l[1] = 1;
+    reply.xclient.data.l[actionSlot] = long(action);
+    XSendEvent(display, source, False, NoEventMask, &reply);
+    XFlush(display);
 }
 
 } // namespace
@@ -238,33 +258,15 @@ void X11Window::processEvents() {
                                       int((packed >> 16) & 0xFFFF), int(packed & 0xFFFF), &x, &y,
                                       &child);
                 s.dropWhere = CPoint(x, y);
-                XEvent reply{};
-                reply.xclient.type = ClientMessage;
-                reply.xclient.display = s.display;
-                reply.xclient.window = source;
-                reply.xclient.message_type = s.xdndStatus;
-                reply.xclient.format = 32;
-                reply.xclient.data.l[0] = long(s.window);
-                reply.xclient.data.l[1] = 1; // accepted
-                reply.xclient.data.l[4] = long(s.xdndActionCopy);
-                XSendEvent(s.display, source, False, NoEventMask, &reply);
-                XFlush(s.display);
+                replyToDragSource(s.display, s.window, source, s.xdndStatus,
+                                  XDND_STATUS_ACTION_SLOT, s.xdndActionCopy);
             } else if (type == s.xdndDrop) {
                 listener.onDrop(s.dropWhere);
                 if (!state) {
                     return;
                 }
-                XEvent reply{};
-                reply.xclient.type = ClientMessage;
-                reply.xclient.display = s.display;
-                reply.xclient.window = source;
-                reply.xclient.message_type = s.xdndFinished;
-                reply.xclient.format = 32;
-                reply.xclient.data.l[0] = long(s.window);
-                reply.xclient.data.l[1] = 1;
-                reply.xclient.data.l[2] = long(s.xdndActionCopy);
-                XSendEvent(s.display, source, False, NoEventMask, &reply);
-                XFlush(s.display);
+                replyToDragSource(s.display, s.window, source, s.xdndFinished,
+                                  XDND_FINISHED_ACTION_SLOT, s.xdndActionCopy);
             }
             break;
         }

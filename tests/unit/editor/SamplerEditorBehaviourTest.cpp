@@ -26,7 +26,7 @@ float marker(int pad, int kind) {
 
 std::vector<int> mutedPads(SamplerPlugin* plugin) {
     std::vector<int> muted;
-    for (int p = 0; p < 16; ++p) {
+    for (int p = 0; p < PAD_COUNT; ++p) {
         if (plugin->getParameter(padParam(p, KIND_MUTE)) >= 1.0f) {
             muted.push_back(p);
         }
@@ -36,7 +36,7 @@ std::vector<int> mutedPads(SamplerPlugin* plugin) {
 
 std::vector<int> allBut(std::initializer_list<int> except) {
     std::vector<int> out;
-    for (int p = 0; p < 16; ++p) {
+    for (int p = 0; p < PAD_COUNT; ++p) {
         if (std::find(except.begin(), except.end(), p) == except.end()) {
             out.push_back(p);
         }
@@ -61,7 +61,7 @@ TEST_F(EditorBehaviour, PadButtonSelectsItsPadAndTheTopSectionFollows) {
     EXPECT_EQ(param(417), 4.0f * (1.0f / 15));
     // The selection is not recorded as automation.
     EXPECT_TRUE(automated.empty());
-    for (int p = 0; p < 16; ++p) {
+    for (int p = 0; p < PAD_COUNT; ++p) {
         EXPECT_EQ(control(TAG_PAD_LIGHT + p)->getValue(), p == 4 ? 1.0f : 0.0f) << p;
     }
     for (int k = 0; k < 22; ++k) {
@@ -191,7 +191,7 @@ TEST_F(EditorBehaviour, EmptyPadButtonSelectsAndPlaysNothing) {
 TEST_F(EditorBehaviour, MidiNotesShowOnThePadButtons) {
     auto pressed = [&] {
         std::vector<int> on;
-        for (int p = 0; p < 16; ++p) {
+        for (int p = 0; p < PAD_COUNT; ++p) {
             if (control(TAG_PAD_BUTTON + p)->getValue() == 1.0f) {
                 on.push_back(p);
             }

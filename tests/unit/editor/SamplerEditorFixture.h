@@ -21,8 +21,9 @@
 
 namespace orvik::test {
 
-// Parameter writes the plug-in reported to the host as automation.
+// Parameter writes the plug-in reported to the host as automation, and its display updates.
 inline std::vector<std::pair<int, float>>* automationLog = nullptr;
+inline int displayUpdates = 0;
 
 inline VstIntPtr VSTCALLBACK editorTestHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr,
                                             void*, float opt) {
@@ -31,6 +32,9 @@ inline VstIntPtr VSTCALLBACK editorTestHost(AEffect*, VstInt32 opcode, VstInt32 
     }
     if (opcode == audioMasterAutomate && automationLog != nullptr) {
         automationLog->emplace_back(index, opt);
+    }
+    if (opcode == audioMasterUpdateDisplay) {
+        ++displayUpdates;
     }
     return 0;
 }

@@ -138,7 +138,7 @@ std::vector<Expected> expectedPanel() {
     const int clearLeft[] = {83, 161, 240, 318, 395, 474, 552, 630};
     const int muteLeft[] = {100, 178, 257, 335, 413, 491, 569, 648};
     const int soloLeft[] = {117, 196, 274, 352, 430, 508, 587, 665};
-    for (int p = 0; p < 16; ++p) {
+    for (int p = 0; p < PAD_COUNT; ++p) {
         const int c = p % 8, dy = 136 * (p / 8);
         auto at = [&](int left, int top, int w, int h) {
             return CRect(left, top + dy, left + w, top + dy + h);
@@ -225,7 +225,7 @@ TEST_F(EditorLayout, InitialStateFollowsTheParameters) {
     plugin->setParameter(416, 0.0f);
     EXPECT_EQ(voices->frameForValue(), 0);
     EXPECT_EQ(static_cast<CMovieBitmap*>(control(424))->getValue(), 1.0f);
-    for (int p = 1; p < 16; ++p) {
+    for (int p = 1; p < PAD_COUNT; ++p) {
         EXPECT_EQ(control(424 + p)->getValue(), 0.0f);
     }
     EXPECT_EQ(control(26 * 15 + 22)->getValue(), 1.0f);

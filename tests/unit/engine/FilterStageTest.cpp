@@ -152,8 +152,12 @@ TEST(FilterTable, RefusedWhereTheRangePassesNyquistOrTheRateIsUnsupported) {
     EXPECT_FALSE(fillFilterTable(table.data(), 2, spec, 44100));
     EXPECT_FALSE(fillFilterTable(nullptr, FILTER_LOW_PASS, spec, 44100));
     EXPECT_EQ(table[0], 7.0f);
-    for (int rate : {44100, 48000, 96000}) {
+    for (int rate : {44100, 48000, 88200, 96000, 176400, 192000}) {
         EXPECT_TRUE(fillFilterTable(table.data(), FILTER_HIGH_PASS, spec, rate)) << rate;
+    }
+    // Every rate of the accepted range is valid, not just the common ones.
+    for (int rate = 44100; rate <= 192000; ++rate) {
+        ASSERT_TRUE(spec.isValidFor(rate)) << rate;
     }
 }
 

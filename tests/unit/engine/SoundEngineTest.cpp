@@ -126,6 +126,11 @@ TEST(SoundEngine, SampleRateCodesAndVoicePool) {
                           {48000, RESULT_OK},
                           {44100, RESULT_OK},
                           {96000, RESULT_OK},
+                          {88200, RESULT_OK},
+                          {176400, RESULT_OK},
+                          {192000, RESULT_OK},
+                          {44099, RESULT_BAD_RATE},
+                          {192001, RESULT_BAD_RATE},
                           {0, RESULT_BAD_RATE},
                           // Rates the voices accept but whose Nyquist frequency lies below
                           // the filter's top cutoff.
@@ -138,7 +143,7 @@ TEST(SoundEngine, SampleRateCodesAndVoicePool) {
         engine->voiceLimit = 10;
         EXPECT_EQ(engine->setSampleRate(c.rate), c.code) << c.rate;
         EXPECT_EQ(engine->isReady(), c.code == RESULT_OK) << c.rate;
-        for (int p = 0; p < ENGINE_PAD_COUNT; ++p) {
+        for (int p = 0; p < PAD_COUNT; ++p) {
             EXPECT_TRUE(engine->padList(p).isEmpty());
         }
         for (int n = 0; n < MIDI_NOTE_COUNT; ++n) {

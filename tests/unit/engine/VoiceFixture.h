@@ -185,7 +185,7 @@ inline ::testing::AssertionResult poolIsConsistent(const SoundEngine& e) {
         }
     };
     walk(e.freeList, "free list", 0, -1, -1);
-    for (int p = 0; p < ENGINE_PAD_COUNT; ++p) {
+    for (int p = 0; p < PAD_COUNT; ++p) {
         walk(e.padLists[p], "pad list", p, p, -1);
     }
     for (int n = 0; n < MIDI_NOTE_COUNT; ++n) {

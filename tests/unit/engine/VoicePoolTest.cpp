@@ -21,7 +21,7 @@ constexpr int LONG_SAMPLE = 44100; // long enough that no voice ends by itself h
 
 void loadAll(EngineRig& rig, int frames = LONG_SAMPLE) {
     const std::vector<std::int16_t> s(static_cast<std::size_t>(frames), 1000);
-    for (int p = 0; p < ENGINE_PAD_COUNT; ++p) {
+    for (int p = 0; p < PAD_COUNT; ++p) {
         rig.load(p, s);
     }
 }
@@ -53,7 +53,7 @@ public:
 TEST(VoicePool, PolyPadReusesItsOldestVoiceThenStealsFromTheHighestPad) {
     EngineRig rig;
     loadAll(rig);
-    for (int p = 0; p < ENGINE_PAD_COUNT; ++p) {
+    for (int p = 0; p < PAD_COUNT; ++p) {
         rig.setPad(p, KIND_POLY_MODE, POLY);
     }
     rig.set(PARAM_MAX_VOICES, maxVoicesValue(4));
@@ -244,7 +244,7 @@ TEST(VoicePool, IntakeQueuesPadNotesAndTurnsControllersIntoParameterWrites) {
     EXPECT_EQ(rig.engine->eventQueue.size(), 4);
     rig.block(1);
     EXPECT_EQ(rig.padVoices(0).size(), 1u);
-    for (int p = 1; p < ENGINE_PAD_COUNT; ++p) {
+    for (int p = 1; p < PAD_COUNT; ++p) {
         EXPECT_TRUE(rig.padVoices(p).empty()) << p;
     }
 
@@ -284,7 +284,7 @@ TEST(VoicePool, ListsStayConsistentUnderRandomNoteStreams) {
     for (int round = 0; round < 20; ++round) {
         EngineRig rig;
         // Mostly short samples, so voices also end and retire by themselves.
-        for (int p = 0; p < ENGINE_PAD_COUNT; ++p) {
+        for (int p = 0; p < PAD_COUNT; ++p) {
             const int frames = 20 + static_cast<int>(random() % 400);
             rig.load(p, std::vector<std::int16_t>(static_cast<std::size_t>(frames), 500));
             rig.setPad(p, KIND_POLY_MODE, random() % 2 ? POLY : 0.0f);
@@ -310,10 +310,10 @@ TEST(VoicePool, ListsStayConsistentUnderRandomNoteStreams) {
                 rig.midi({{0xB0, 123, 0}});
             }
             if (random() % 10 == 0) {
-                rig.engine->auditionPad(static_cast<int>(random() % 16));
+                rig.engine->auditionPad(static_cast<int>(random() % PAD_COUNT));
             }
             if (random() % 10 == 0) {
-                rig.engine->releasePad(static_cast<int>(random() % 16));
+                rig.engine->releasePad(static_cast<int>(random() % PAD_COUNT));
             }
             rig.block(32);
             ASSERT_TRUE(poolIsConsistent(*rig.engine))
@@ -328,7 +328,7 @@ TEST(VoicePool, ListsStayConsistentUnderRandomNoteStreams) {
 TEST(VoicePool, AllNotesOffAndAuditionsDoNotRace) {
     EngineRig rig;
     loadAll(rig, 2000);
-    for (int p = 0; p < ENGINE_PAD_COUNT; p += 2) {
+    for (int p = 0; p < PAD_COUNT; p += 2) {
         rig.setPad(p, KIND_POLY_MODE, POLY);
         rig.setPad(p, KIND_NOTE_OFF_MODE, NOTE_OFF_MODE);
     }
@@ -338,8 +338,8 @@ TEST(VoicePool, AllNotesOffAndAuditionsDoNotRace) {
     std::atomic<bool> stop{false};
     std::thread editor([&] {
         for (int i = 0; i < 200; ++i) {
-            rig.engine->auditionPad(i % ENGINE_PAD_COUNT);
-            rig.engine->releasePad((i + 5) % ENGINE_PAD_COUNT);
+            rig.engine->auditionPad(i % PAD_COUNT);
+            rig.engine->releasePad((i + 5) % PAD_COUNT);
         }
         stop = true;
     });

@@ -58,7 +58,7 @@ TEST_F(KitImage, AnEmptyKitIs6192BytesAndEmptiesEveryPadWhenRead) {
     ASSERT_EQ(other.engine->deserializeKit(full.data(), static_cast<std::int32_t>(full.size())), 0);
     ASSERT_NE(other.engine->padSampleData[5], nullptr);
     EXPECT_EQ(other.engine->deserializeKit(empty.data(), 6192), 0);
-    for (int p = 0; p < 16; ++p) {
+    for (int p = 0; p < PAD_COUNT; ++p) {
         EXPECT_EQ(other.engine->padSampleData[p], nullptr);
         EXPECT_STREQ(other.editor.names[p], "");
     }
@@ -100,7 +100,7 @@ TEST_F(KitImage, AnImageReadBackIsTheSameBitForBit) {
             EXPECT_EQ(std::memcmp(&r->param(i).value, &values[static_cast<std::size_t>(i)], 4), 0);
         }
         const std::vector<PadRecord> pads = samplePads();
-        for (int p = 0; p < 16; ++p) {
+        for (int p = 0; p < PAD_COUNT; ++p) {
             const PadRecord& want = pads[static_cast<std::size_t>(p)];
             const SampleSlot& slot = r->engine->sampleSlots[p];
             EXPECT_EQ(std::string(r->editor.names[p]), want.name);
@@ -194,7 +194,7 @@ TEST_F(KitImage, SelectorAndGlobalTakeEffectBeforeTheForcedPass) {
     std::vector<float> values = defaultValues(rig);
     values[PARAM_SELECTOR] = 7.0f / 15.0f;
     values[PARAM_GLOBAL] = 1.0f;
-    for (int p = 0; p < 16; ++p) {
+    for (int p = 0; p < PAD_COUNT; ++p) {
         values[static_cast<std::size_t>(26 * p + KIND_VCF_CUT)] = p == 7 ? 0.3f : 0.9f;
     }
     rig.editor.open = true;
@@ -204,7 +204,7 @@ TEST_F(KitImage, SelectorAndGlobalTakeEffectBeforeTheForcedPass) {
     EXPECT_EQ(rig.editor.selected, 7);
     EXPECT_EQ(rig.engine->globalEdit, 1);
     // Global copies the stored pad's sound to every pad.
-    for (int p = 0; p < 16; ++p) {
+    for (int p = 0; p < PAD_COUNT; ++p) {
         EXPECT_EQ(rig.param(26 * p + KIND_VCF_CUT).value, 0.3f) << p;
     }
     // An open window shows the loaded kit: selected pad, pad strips and globals.
@@ -303,7 +303,7 @@ TEST_F(KitImage, KitFilesSaveAndOpenByTheirExtension) {
     writeFile(path("fake.ovk"), Bytes(7000, 'x'));
     const float value = other.param(7).value;
     EXPECT_EQ(other.engine->loadKitFile(path("fake.ovk").c_str()), 70);
-    for (int p = 0; p < 16; ++p) {
+    for (int p = 0; p < PAD_COUNT; ++p) {
         EXPECT_EQ(other.engine->padSampleData[p], nullptr);
     }
     EXPECT_EQ(other.param(7).value, value);

@@ -76,12 +76,12 @@ Bytes buildImage(const std::vector<float>& values, const std::vector<PadRecord>&
         std::memcpy(&bits, &values[static_cast<std::size_t>(i)], 4);
         putLe32(out, bits);
     }
-    for (int p = 0; p < 16; ++p) {
+    for (int p = 0; p < PAD_COUNT; ++p) {
         putLe32(out, p < static_cast<int>(pads.size())
                          ? static_cast<std::uint32_t>(pads[static_cast<std::size_t>(p)].data.size())
                          : 0u);
     }
-    for (int p = 0; p < 16; ++p) {
+    for (int p = 0; p < PAD_COUNT; ++p) {
         PadRecord empty;
         empty.rate = 0;
         empty.bits = 0;

@@ -21,7 +21,7 @@ namespace orvik::test {
 class FakeEditor : public EditorLink {
 public:
     bool open = false;
-    char names[16][PAD_NAME_SIZE] = {};
+    char names[PAD_COUNT][PAD_NAME_SIZE] = {};
     int selected = 0;
     int shown = 0;
     int refreshes = 0;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -132,6 +133,69 @@ TEST_F(AudioCallbackTest, SampleRateChanges) {
     plugin->setParameter(PARAM_MASTER_VOL, 0.5f);
     plugin->setSampleRate(32000.0f); // refused by the engine: the program is not re-applied
     EXPECT_EQ(param(PARAM_MASTER_VOL).changed, 1);
+}
+
+// A one-second 441 Hz sample lasts one second and keeps its 441 cycles at every accepted
+// rate; rates outside the range stay refused and silent.
+TEST_F(AudioCallbackTest, AOneSecondSampleLastsOneSecondAtEveryAcceptedRate) {
+    constexpr int SAMPLE_RATE = 44100;
+    constexpr int CYCLES = 441;
+    SampleSlot sample;
+    sample.rate = SAMPLE_RATE;
+    sample.bitsPerSample = 16;
+    sample.channels = 1;
+    sample.frameCount = SAMPLE_RATE;
+    sample.loopEnd = sample.frameCount - 1;
+    ASSERT_TRUE(sample.allocateFrames(sample.dataBytes()));
+    for (int i = 0; i < sample.frameCount; ++i) {
+        sample.frames[i] = static_cast<std::int16_t>(
+            std::lround(12000.0 * std::sin(2.0 * 3.14159265358979 * CYCLES * i / SAMPLE_RATE)));
+    }
+    plugin->getKit()->lockSpinning();
+    engine->installPadSample(0, sample);
+    plugin->getKit()->unlock();
+
+    struct Case {
+        int rate;
+        bool plays;
+    };
+    const Case cases[] = {{44100, true},  {48000, true},  {88200, true},  {96000, true},
+                          {176400, true}, {192000, true}, {61234, true},  {32000, false},
+                          {22050, false}, {11025, false}, {200000, false}};
+    for (const Case& c : cases) {
+        plugin->setSampleRate(48000.0f); // a working rate first, so each case is a real change
+        plugin->setSampleRate(static_cast<float>(c.rate));
+        EXPECT_EQ(engine->isReady(), c.plays) << c.rate;
+        engine->queueEvent(EVENT_NOTE_ON, FIRST_PAD_NOTE, 127, 0);
+        std::vector<float> left;
+        std::array<std::vector<float>, OUTPUT_COUNT> block;
+        float* out[OUTPUT_COUNT] = {};
+        for (int k = 0; k < OUTPUT_COUNT; ++k) {
+            block[k].assign(512, 0.0f);
+            out[k] = block[k].data();
+        }
+        while (left.size() < std::size_t(c.rate) * 3 / 2) {
+            plugin->processReplacing(nullptr, out, 512);
+            left.insert(left.end(), block[0].begin(), block[0].end());
+        }
+        std::size_t last = 0;
+        int upward = 0;
+        for (std::size_t i = 1; i < left.size(); ++i) {
+            if (left[i] != 0.0f) {
+                last = i;
+            }
+            if (left[i - 1] < 0.0f && left[i] >= 0.0f) {
+                ++upward;
+            }
+        }
+        if (!c.plays) {
+            EXPECT_EQ(last, 0u) << c.rate;
+            continue;
+        }
+        // One second, give or take the release and a frame of interpolation.
+        EXPECT_NEAR(double(last), double(c.rate), c.rate * 0.002) << c.rate;
+        EXPECT_NEAR(upward, CYCLES, 1) << c.rate;
+    }
 }
 
 // A failed rate change leaves the voices without filter tables; a chunk transfer (or any
