@@ -8,8 +8,9 @@
 
 namespace orvik {
 
-// Engine rates the plug-in runs at; render accepts exactly these.
-constexpr int TOOL_RATES[] = {44100, 48000, 96000};
+// The common session rates (the plug-in runs at any rate from 44100 to 192000 Hz);
+// render accepts exactly these.
+constexpr int TOOL_RATES[] = {44100, 48000, 88200, 96000, 176400, 192000};
 constexpr int DEFAULT_RENDER_RATE = 44100;
 constexpr int DEFAULT_BLOCK_SIZE = 512;
 constexpr int MIN_BLOCK_SIZE = 1;
