@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "holds no notes"},
         BadCall{"RenderBadRate",
                 {"render", "@kit.ovk", "@junk.mid", "-o", "@out.wav", "--rate", "22050"},
-                "22050 not in {44100,48000,96000}"},
+                "22050 not in {44100,48000,88200,96000,176400,192000}"},
         BadCall{"RenderBadBlock",
                 {"render", "@kit.ovk", "@junk.mid", "-o", "@out.wav", "--block", "0"},
                 "--block"}),
