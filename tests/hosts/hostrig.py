@@ -1,8 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Copyright (c) 2026 the ORVIK developers
 """What the real-host tests share: a scratch home, bounded child processes,
-an X server and a JACK server of their own, the test material and the
-comparison of a host's audio with `orvik render`."""
+the test material and the comparison of a host's audio with `orvik render`."""
 
 import array
 import base64
@@ -13,7 +12,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 import mido
 
@@ -64,7 +62,7 @@ class Rig:
         os.makedirs(self.vst)
         shutil.copy(PLUGIN, os.path.join(self.vst, "ORVIK.so"))
         self.env = {
-            "PATH": os.path.join(self.root, "bin") + ":/usr/bin:/bin",
+            "PATH": "/usr/bin:/bin",
             "HOME": self.home,
             "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
             "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
@@ -72,12 +70,8 @@ class Rig:
             "XDG_RUNTIME_DIR": os.path.join(self.root, "run"),
             "VST_PATH": self.vst,
             "LANG": "C.UTF-8",
-            "JACK_NO_AUDIO_RESERVATION": "1",
-            "JACK_DEFAULT_SERVER": "orvik-" + os.path.basename(self.root),
-            "NO_AT_BRIDGE": "1",
         }
         os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700)
-        os.makedirs(os.path.join(self.root, "bin"))
         self.children = []
 
     def path(self, *parts):
@@ -100,82 +94,22 @@ class Rig:
             fail(f"{args[0]} did not finish within {timeout} s (log: {self.path(log)})")
         return child.returncode
 
-    def output(self, args, timeout=10):
-        return subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=timeout,
-                              cwd=self.root).stdout
-
     @staticmethod
     def stop(child):
-        if child.poll() is not None:
-            return
-        for sig, wait in ((signal.SIGTERM, 5), (signal.SIGKILL, 5)):
+        """Ends the child's whole process group, also what it left behind."""
+        for sig in (signal.SIGTERM, signal.SIGKILL):
             try:
                 os.killpg(child.pid, sig)
             except ProcessLookupError:
                 return
             try:
-                child.wait(wait)
-                return
+                child.wait(5)
             except subprocess.TimeoutExpired:
                 pass
 
     def close(self):
         for child in reversed(self.children):
             self.stop(child)
-
-    def start_x(self):
-        """An Xvfb on a free display number."""
-        for number in range(140, 200):
-            if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
-                continue
-            server = self.start(["Xvfb", f":{number}", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
-                                "xvfb.log")
-            self.env["DISPLAY"] = f":{number}"
-            if wait_for(lambda: subprocess.run(["xdotool", "getdisplaygeometry"], env=self.env,
-                                               capture_output=True).returncode == 0, 10):
-                return
-            self.stop(server)
-        fail("no Xvfb display came up")
-
-    def start_jack(self, rate=48000, block=512):
-        self.start(["jackd", "--no-realtime", "-d", "dummy", "-r", str(rate), "-p", str(block)], "jackd.log")
-        if not wait_for(lambda: subprocess.run(["jack_wait", "-c"], env=self.env, capture_output=True)
-                        .returncode == 0, 10):
-            fail(f"the JACK dummy server did not start (log: {self.path('jackd.log')})")
-
-    def stand_in_dialog(self, answer):
-        """A `zenity` first on PATH that logs its call and answers with a file."""
-        script = self.path("bin", "zenity")
-        with open(script, "w") as f:
-            f.write("#!/bin/sh\n# Stands in for the desktop's file dialog.\n"
-                    f"echo \"$@\" >> '{self.path('dialog-calls')}'\n"
-                    f"echo '{answer}'\n")
-        os.chmod(script, 0o755)
-        return self.path("dialog-calls")
-
-    # Windows, through xdotool.
-    def windows(self, name):
-        out = self.output(["xdotool", "search", "--onlyvisible", "--name", name])
-        return [int(w) for w in out.split()]
-
-    def window_name(self, window):
-        return self.output(["xdotool", "getwindowname", str(window)]).strip()
-
-    def click(self, window, x, y):
-        self.output(["xdotool", "mousemove", "--window", str(window), str(x), str(y), "click", "1"])
-
-    def keys(self, window, *keys):
-        self.output(["xdotool", "windowactivate", "--sync", str(window)])
-        self.output(["xdotool", "key", "--clearmodifiers", *keys])
-
-
-def wait_for(condition, seconds, step=0.2):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if condition():
-            return True
-        time.sleep(step)
-    return bool(condition())
 
 
 # Test material.
@@ -191,10 +125,6 @@ def write_clip(path):
         t.append(mido.Message("note_off", note=key, velocity=0, time=CLIP_TICKS // 4))
         now = at + CLIP_TICKS // 4
     f.save(path)
-
-
-def clip_onsets_seconds():
-    return [beat * 60.0 / CLIP_TEMPO_BPM for beat, _, _ in CLIP_NOTES]
 
 
 def make_kit(path, pads):
@@ -246,11 +176,9 @@ def peak_db(frames):
     return 20 * math.log10(peak) if peak > 0 else -200.0
 
 
-def compare_with_render(host_wav, reference_wav, block, align_first=False):
+def compare_with_render(host_wav, reference_wav, block):
     """The host's onsets lie within one block of the render's and its peak
-    within PEAK_TOLERANCE_DB. align_first: the host's audio starts at an
-    unknown moment (a live capture), so onsets are compared relative to the
-    first one."""
+    within PEAK_TOLERANCE_DB."""
     host, host_rate = read_mix(host_wav)
     ref, ref_rate = read_mix(reference_wav)
     if host_rate != ref_rate:
@@ -261,9 +189,6 @@ def compare_with_render(host_wav, reference_wav, block, align_first=False):
         fail(f"the render has {len(r)} onsets for {len(CLIP_NOTES)} notes")
     if len(h) != len(r):
         fail(f"the host played {len(h)} onsets, the render {len(r)}")
-    if align_first:
-        h = [x - h[0] for x in h]
-        r = [x - r[0] for x in r]
     worst = max(abs(a - b) for a, b in zip(h, r))
     if worst > block:
         fail(f"an onset is {worst} frames from the render's (tolerance {block})")
