@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 the ORVIK developers
+#include "ToolTestSupport.h"
 #include "tools/drumsynth/DrumSynth.h"
 #include "tools/drumsynth/SynthConstants.h"
 #include "tools/orvik/MidiSchedule.h"
@@ -7,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -64,6 +67,43 @@ TEST(DemoMaterial, GroovePlaysEveryPadThroughATempoChange) {
     // Two bars of 4/4 at 100 BPM (4.8 s), then two and a bit at 108 BPM.
     EXPECT_DOUBLE_EQ(s.secondsAtTick(2 * 4 * 480), 4.8);
     EXPECT_NEAR(s.secondsAtTick(4 * 4 * 480) - 4.8, 8 * 60.0 / 108, 1e-5);
+}
+
+// The demo kit keeps every pad on the stereo mix, spread across it, and the
+// groove peaks near -3 dBFS with every pad heard.
+TEST(DemoMaterial, DemoKitIsStereoAndPlaysEveryPad) {
+    const test::RunResult shown =
+        test::run({ORVIK_TOOL_BINARY, "kit", "show", EXAMPLES + "/demo-kit.ovk"});
+    ASSERT_EQ(shown.exitCode, 0) << shown.output;
+    EXPECT_EQ(shown.output.find("Output "), std::string::npos) << shown.output;
+
+    test::ScratchFolder dir;
+    const test::RunResult r = test::run({ORVIK_TOOL_BINARY, "render", EXAMPLES + "/demo-kit.ovk",
+                                         EXAMPLES + "/demo-groove.mid", "-o", dir.file("demo.wav"),
+                                         "--strict", "--pad-stems", dir.file("pads")});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    int stems = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.file("pads"))) {
+        (void)e;
+        ++stems;
+    }
+    EXPECT_EQ(stems, 16) << r.output;
+
+    SF_INFO info = {};
+    SNDFILE* f = sf_open(dir.file("demo.wav").c_str(), SFM_READ, &info);
+    ASSERT_NE(f, nullptr);
+    std::vector<float> x(static_cast<std::size_t>(info.frames * info.channels));
+    sf_readf_float(f, x.data(), info.frames);
+    sf_close(f);
+    ASSERT_EQ(info.channels, 2);
+    float peak = 0.0f;
+    float sideDifference = 0.0f;
+    for (std::size_t i = 0; i + 1 < x.size(); i += 2) {
+        peak = std::max({peak, std::fabs(x[i]), std::fabs(x[i + 1])});
+        sideDifference = std::max(sideDifference, std::fabs(x[i] - x[i + 1]));
+    }
+    EXPECT_NEAR(20.0 * std::log10(peak), -3.0, 1.0);
+    EXPECT_GT(sideDifference, 0.1f) << "the mix is dual mono";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // Copyright (c) 2026 the ORVIK developers
 #include "tools/orvik/AudioFileWriter.h"
 
+#include "tools/orvik/FloatWavStream.h"
 #include "tools/orvik/ToolError.h"
 
 #include <sndfile.h>
@@ -43,6 +44,10 @@ AudioFileWriter::AudioFileWriter(const std::string& path, int rate, int channels
     SF_INFO info = {};
     info.samplerate = rate;
     info.channels = channels;
+    if (encoding == Encoding::Float32 && !isAiffName(path)) {
+        floatWav_ = std::make_unique<FloatWavStream>(temp_.descriptor(), rate, channels);
+        return;
+    }
     info.format = (isAiffName(path) ? SF_FORMAT_AIFF : SF_FORMAT_WAV) | subtypeOf(encoding);
     if (!sf_format_check(&info)) {
         throw ToolError("cannot write '" + path + "': unsupported audio format");
@@ -70,6 +75,11 @@ void AudioFileWriter::check(std::int64_t written, std::int64_t wanted) {
 }
 
 void AudioFileWriter::write(const float* interleaved, std::int64_t frames) {
+    if (floatWav_) {
+        floatWav_->write(interleaved, frames);
+        frames_ += frames;
+        return;
+    }
     check(sf_writef_float(file_, interleaved, frames), frames);
 }
 
@@ -87,10 +97,18 @@ void AudioFileWriter::writePlanar(const float* const* channels, std::int64_t fra
 }
 
 void AudioFileWriter::write16(const std::int16_t* interleaved, std::int64_t frames) {
+    if (floatWav_) {
+        throw ToolError("cannot write '" + path() + "': 16-bit frames into a float file");
+    }
     check(sf_writef_short(file_, interleaved, frames), frames);
 }
 
 void AudioFileWriter::commit() {
+    if (floatWav_) {
+        floatWav_->finish();
+        temp_.commit();
+        return;
+    }
     sf_write_sync(file_);
     const int closed = sf_close(file_);
     file_ = nullptr;

@@ -12,10 +12,13 @@ typedef struct sf_private_tag SNDFILE;
 
 namespace orvik {
 
+class FloatWavStream;
+
 // Writes an audio file with libsndfile, frame by frame as it is produced,
 // under a temporary name that becomes the real name only on commit(): a
 // failed or abandoned write leaves no file. The container follows the file
-// name (.aif/.aiff AIFF, anything else WAV).
+// name (.aif/.aiff AIFF, anything else WAV); float WAVs are written here, in
+// the header form every reader takes without complaint.
 class AudioFileWriter {
 public:
     enum class Encoding { Float32, Pcm24, Pcm16 };
@@ -43,6 +46,7 @@ public:
 private:
     TempFile temp_;
     SNDFILE* file_ = nullptr;
+    std::unique_ptr<FloatWavStream> floatWav_;
     int channels_ = 0;
     std::int64_t frames_ = 0;
     std::unique_ptr<float[]> scratch_;

@@ -16,26 +16,79 @@ constexpr int KIT_SAMPLE_RATE = 44100;
 constexpr const char* KIT_NAME = "ORVIK Kit";
 } // namespace
 
-EngineKit::EngineKit() {
+EngineKit::Engine EngineKit::makeEngine() {
     ParameterTemplates templates;
-    kit_ = std::make_unique<Kit>(PROGRAM_COUNT, PARAM_COUNT, KIT_NAME, templates.table());
-    engine_ = std::make_unique<SoundEngine>(kit_.get());
-    int code = engine_->init(KIT_SAMPLE_RATE);
+    Engine e;
+    e.kit = std::make_unique<Kit>(PROGRAM_COUNT, PARAM_COUNT, KIT_NAME, templates.table());
+    e.engine = std::make_unique<SoundEngine>(e.kit.get());
+    int code = e.engine->init(KIT_SAMPLE_RATE);
     if (code == 0) {
-        code = engine_->setSampleRate(KIT_SAMPLE_RATE);
+        code = e.engine->setSampleRate(KIT_SAMPLE_RATE);
     }
     if (code != 0) {
         throw ToolError("the sound engine could not be initialised (code " + std::to_string(code) +
                         ")");
     }
+    e.engine->selectProgram(0);
+    e.engine->applyParameterChanges(true);
+    return e;
+}
+
+EngineKit::EngineKit() {
+    Engine e = makeEngine();
+    kit_ = std::move(e.kit);
+    engine_ = std::move(e.engine);
     engine_->editor = this;
-    engine_->selectProgram(0);
-    engine_->applyParameterChanges(true);
 }
 
 EngineKit::~EngineKit() {
+    probe_.engine.reset();
+    probe_.kit.reset();
     engine_.reset();
     kit_.reset();
+}
+
+int EngineKit::open(const std::vector<std::uint8_t>& image) {
+    return engine_->deserializeKit(image.data(), static_cast<std::int32_t>(image.size()));
+}
+
+void EngineKit::clearPad(int pad) {
+    if (pad < 0 || pad >= PAD_COUNT) {
+        return;
+    }
+    engine_->clearPadSample(pad);
+    names_[pad][0] = '\0';
+}
+
+void EngineKit::setPadName(int pad, const std::string& name) {
+    if (pad < 0 || pad >= PAD_COUNT) {
+        return;
+    }
+    copyText(names_[pad], name.c_str(), PAD_NAME_SIZE);
+}
+
+float EngineKit::parameter(int index) const {
+    const ParameterDescriptor* d = kit_->getProgram(0)->getParameter(index);
+    return d != nullptr ? d->value : 0.0f;
+}
+
+std::string EngineKit::displayOf(int index, float value) {
+    if (!probe_.engine) {
+        probe_ = makeEngine();
+    }
+    ParameterDescriptor* d = probe_.kit->getProgram(0)->getParameter(index);
+    if (d == nullptr) {
+        return "";
+    }
+    const float before = d->value;
+    d->setValue(value);
+    d->changed = 1;
+    probe_.engine->applyParameterChanges(false);
+    std::string text = d->display;
+    d->setValue(before);
+    d->changed = 1;
+    probe_.engine->applyParameterChanges(false);
+    return text;
 }
 
 char* EngineKit::padName(int pad) {

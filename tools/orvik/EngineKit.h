@@ -24,7 +24,12 @@ public:
     ~EngineKit() override;
 
     int loadPad(int pad, const std::string& path, std::string& padName) override;
+    int open(const std::vector<std::uint8_t>& image) override;
+    void clearPad(int pad) override;
+    void setPadName(int pad, const std::string& name) override;
     void setParameter(int index, float value) override;
+    float parameter(int index) const override;
+    std::string displayOf(int index, float value) override;
     std::vector<std::uint8_t> kitImage() override;
     int read(const std::vector<std::uint8_t>& image, KitContents& contents) override;
 
@@ -39,8 +44,17 @@ private:
     void refreshGlobals() override {}
     void setPadLight(int, bool) override {}
 
+    struct Engine {
+        std::unique_ptr<Kit> kit;
+        std::unique_ptr<SoundEngine> engine;
+    };
+    static Engine makeEngine();
+
     std::unique_ptr<Kit> kit_;
     std::unique_ptr<SoundEngine> engine_;
+    // A second engine where display texts are worked out, so that probing a
+    // value (a Global edit, say) never touches the kit itself.
+    Engine probe_;
     char names_[PAD_COUNT][PAD_NAME_SIZE] = {};
     int selectedPad_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "tools/orvik/FileBytes.h"
 #include "tools/orvik/ParameterLookup.h"
+#include "tools/orvik/ResultText.h"
 #include "tools/orvik/ToolConstants.h"
 #include "tools/orvik/ToolError.h"
 #include "tools/orvik/Wiring.h"
@@ -79,8 +80,8 @@ void KitShowCommand::run(const std::string& kitPath) {
     KitContents contents;
     const int result = inspector->read(image, contents);
     if (result != 0) {
-        throw ToolError("the plug-in rejected kit file '" + kitPath + "' (result " +
-                        std::to_string(result) + ")");
+        throw ToolError("the plug-in rejected kit file '" + kitPath +
+                        "': " + ResultText::kitRejection(result));
     }
     print(contents, stdout);
 }

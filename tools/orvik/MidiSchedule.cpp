@@ -186,4 +186,13 @@ std::int64_t MidiSchedule::lastMessageFrame(int rate) const {
     return messages_.empty() ? -1 : frameAtTick(messages_.back().tick, rate);
 }
 
+void MidiSchedule::mapNotes(const std::array<int, 128>& to) {
+    for (Message& m : messages_) {
+        const int kind = m.bytes[0] & 0xF0;
+        if ((kind == 0x80 || kind == 0x90 || kind == 0xA0) && m.length == 3) {
+            m.bytes[1] = static_cast<std::uint8_t>(to[m.bytes[1] & 0x7F] & 0x7F);
+        }
+    }
+}
+
 } // namespace orvik

@@ -2,6 +2,7 @@
 // Copyright (c) 2026 the ORVIK developers
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ public:
     static MidiSchedule load(const std::string& path);
 
     const std::vector<Message>& messages() const { return messages_; }
+    // Replaces the note number of every note-on, note-off and key pressure
+    // message by to[note].
+    void mapNotes(const std::array<int, 128>& to);
     int format() const { return format_; }
     int ticksPerQuarter() const { return ppqn_; }
     int trackCount() const { return trackCount_; }

@@ -14,6 +14,8 @@ struct PadAssignment {
 
     // Parses "N=FILE"; throws ToolError for a malformed text or a pad outside 1..16.
     static PadAssignment parse(const std::string& text);
+    // The 0-based pad of a pad number text ("1".."16"), or -1.
+    static int padIndexOf(const std::string& number);
 };
 
 } // namespace orvik

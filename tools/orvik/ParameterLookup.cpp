@@ -40,6 +40,7 @@ ParameterLookup::ParameterLookup() {
     for (int i = 0; i < templates.count(); ++i) {
         names_.emplace_back(templates.table()[i]->name);
         defaults_.push_back(templates.table()[i]->defaultValue);
+        labels_.emplace_back(templates.table()[i]->label);
     }
 }
 
@@ -63,17 +64,15 @@ std::string ParameterLookup::suggestionFor(const std::string& name) const {
     return "";
 }
 
-ParameterLookup::Setting ParameterLookup::parseSetting(const std::string& text) const {
+int ParameterLookup::splitSetting(const std::string& text, std::string& valueText) const {
     const auto eq = text.find_last_of('=');
     if (eq == std::string::npos) {
         throw ToolError("--set \"" + text + "\": expected NAME=VALUE, e.g. \"1VCF Cut=0.35\"");
     }
     const std::string name = trimmed(text.substr(0, eq));
-    const std::string valueText = trimmed(text.substr(eq + 1));
-
-    Setting s;
-    s.index = indexOf(name);
-    if (s.index < 0) {
+    valueText = trimmed(text.substr(eq + 1));
+    const int index = indexOf(name);
+    if (index < 0) {
         std::string message = "--set \"" + text + "\": unknown parameter \"" + name + "\"";
         const std::string near = suggestionFor(name);
         if (!near.empty()) {
@@ -81,6 +80,13 @@ ParameterLookup::Setting ParameterLookup::parseSetting(const std::string& text) 
         }
         throw ToolError(message);
     }
+    return index;
+}
+
+ParameterLookup::Setting ParameterLookup::parseSetting(const std::string& text) const {
+    std::string valueText;
+    Setting s;
+    s.index = splitSetting(text, valueText);
 
     errno = 0;
     char* rest = nullptr;

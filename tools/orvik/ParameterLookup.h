@@ -24,14 +24,23 @@ public:
         return names_.at(static_cast<std::size_t>(index));
     }
     float defaultOf(int index) const { return defaults_.at(static_cast<std::size_t>(index)); }
+    // The unit the plug-in shows beside the value ("%", "Ms", "Semitones"...).
+    const std::string& labelOf(int index) const {
+        return labels_.at(static_cast<std::size_t>(index));
+    }
     int count() const { return static_cast<int>(names_.size()); }
 
     // Parses "NAME=VALUE" with VALUE a number in 0..1; throws ToolError that
     // names the problem (and a near match for a misspelt name).
     Setting parseSetting(const std::string& text) const;
 
+    // Splits "NAME=VALUE" into the parameter's index and the trimmed value
+    // text; throws ToolError for a malformed text or an unknown name.
+    int splitSetting(const std::string& text, std::string& valueText) const;
+
 private:
     std::vector<std::string> names_;
+    std::vector<std::string> labels_;
     std::vector<float> defaults_;
 
     std::string suggestionFor(const std::string& name) const;

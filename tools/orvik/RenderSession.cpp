@@ -2,6 +2,7 @@
 // Copyright (c) 2026 the ORVIK developers
 #include "tools/orvik/RenderSession.h"
 
+#include "tools/orvik/ResultText.h"
 #include "tools/orvik/ToolError.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ void RenderSession::prepare(const std::vector<std::uint8_t>* kitImage) {
         }
         const int result = plugin_.setChunk(kitImage->data(), static_cast<int>(kitImage->size()));
         if (result != 0) {
-            throw ToolError("the plug-in rejected the kit (result " + std::to_string(result) + ")");
+            throw ToolError("the plug-in rejected the kit: " + ResultText::kitRejection(result));
         }
     }
 }

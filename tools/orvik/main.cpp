@@ -3,7 +3,9 @@
 // The orvik command: renders MIDI files through the plug-in and makes and
 // inspects kit files.
 
+#include "tools/orvik/KitImportCommand.h"
 #include "tools/orvik/KitNewCommand.h"
+#include "tools/orvik/KitSetCommand.h"
 #include "tools/orvik/KitShowCommand.h"
 #include "tools/orvik/RenderCommand.h"
 #include "tools/orvik/ToolConstants.h"
@@ -15,7 +17,41 @@
 #include <exception>
 #include <vector>
 
-int main(int argc, char** argv) {
+namespace {
+
+// The sample shaping options, the same on every kit command.
+void addShapingOptions(CLI::App* cmd, orvik::SampleShaper::Options& o) {
+    cmd->add_flag("--trim-silence", o.trimSilence,
+                  "Cut the silence (below -60 dBFS) at both ends of each sample");
+    cmd->add_option("--start", o.start, "Keep each sample from this second on")
+        ->check(CLI::NonNegativeNumber);
+    cmd->add_option("--end", o.end, "Keep each sample up to this second")
+        ->check(CLI::PositiveNumber);
+    cmd->add_option("--fade-out", o.fadeOutMs, "Fade the end of each sample out over MS ms")
+        ->check(CLI::PositiveNumber);
+    cmd->add_flag("--reverse", o.reverse, "Play each sample backwards");
+    cmd->add_option_function<double>(
+           "--normalize",
+           [&o](double db) {
+               o.normalize = true;
+               o.normalizeDb = db;
+           },
+           "Scale each sample so its peak is DB dBFS (0 or below)")
+        ->check(CLI::Range(-120.0, 0.0));
+}
+
+void addSettingOption(CLI::App* cmd, std::vector<std::string>& settings) {
+    cmd->add_option("--set", settings,
+                    "\"NAME=VALUE\": parameter NAME gets VALUE, as the plug-in shows it (50%, "
+                    "mono1, -12, poly, 250ms) or normalised (a plain number 0-1)")
+        ->take_all()
+        ->allow_extra_args(false);
+}
+
+} // namespace
+
+// Only a CLI11 construction error (a fault in the option set-up below) can leave main.
+int main(int argc, char** argv) { // NOLINT(bugprone-exception-escape)
     using namespace orvik;
 
     CLI::App app{"orvik: render MIDI through the ORVIK plug-in, make and inspect kit files"};
@@ -28,6 +64,17 @@ int main(int argc, char** argv) {
     renderCmd->add_option("-o,--output", render.outputPath, "Stereo WAV to write")->required();
     renderCmd->add_flag("--stems", render.stems,
                         "Also write the four mono outputs as OUT-3.wav ... OUT-6.wav");
+    renderCmd->add_option("--pad-stems", render.padStemsFolder,
+                          "Also write each pad that sounds, rendered alone, into this folder as "
+                          "NN-NAME.wav");
+    renderCmd
+        ->add_option("--map", render.maps,
+                     "FROM=TO: play note FROM as note TO; \"gm\" folds the General MIDI drums "
+                     "onto the pads (notes 36-51)")
+        ->take_all()
+        ->allow_extra_args(false);
+    renderCmd->add_flag("--strict", render.strict,
+                        "Fail, writing nothing, when notes would play no pad");
     renderCmd->add_option("--rate", render.rate, "Sample rate")
         ->check(CLI::IsMember(std::vector<int>(std::begin(TOOL_RATES), std::end(TOOL_RATES))))
         ->capture_default_str();
@@ -51,12 +98,50 @@ int main(int argc, char** argv) {
     kitNewCmd->add_option("--pad", kitNew.pads, "N=FILE: pad N (1-16) plays FILE")
         ->take_all()
         ->allow_extra_args(false);
-    kitNewCmd
-        ->add_option("--set", kitNew.settings, "\"NAME=VALUE\": parameter NAME gets VALUE (0-1)")
-        ->take_all()
-        ->allow_extra_args(false);
+    addSettingOption(kitNewCmd, kitNew.settings);
     kitNewCmd->add_flag("--convert", kitNew.convert,
                         "Convert each sample to 16-bit mono at its own rate first");
+    addShapingOptions(kitNewCmd, kitNew.shaping);
+
+    KitSetCommand::Options kitSet;
+    CLI::App* kitSetCmd = kitCmd->add_subcommand("set", "Edit a kit file in place");
+    kitSetCmd->add_option("kit", kitSet.kitPath, "Kit file (.ovk)")->required();
+    addSettingOption(kitSetCmd, kitSet.settings);
+    kitSetCmd->add_option("--pad", kitSet.pads, "N=FILE: pad N (1-16) now plays FILE")
+        ->take_all()
+        ->allow_extra_args(false);
+    kitSetCmd->add_option("--clear", kitSet.clears, "N: empty pad N")
+        ->take_all()
+        ->allow_extra_args(false);
+    kitSetCmd->add_option("--name", kitSet.names, "N=TEXT: pad N shows the name TEXT")
+        ->take_all()
+        ->allow_extra_args(false);
+    kitSetCmd->add_flag("--convert", kitSet.convert,
+                        "Convert each new sample to 16-bit mono at its own rate first");
+    addShapingOptions(kitSetCmd, kitSet.shaping);
+
+    KitImportCommand::Options kitImport;
+    CLI::App* kitImportCmd = kitCmd->add_subcommand(
+        "import", "Make a kit file from a Hydrogen drum kit or a folder of samples");
+    kitImportCmd
+        ->add_option("source", kitImport.sourcePath,
+                     "drumkit.xml, the folder holding it, or a folder of samples")
+        ->required();
+    kitImportCmd->add_option("-o,--output", kitImport.outputPath, "Kit file to write (.ovk)")
+        ->required();
+    kitImportCmd
+        ->add_option("--layer-velocity", kitImport.layerVelocity,
+                     "Take each instrument's layer for this velocity (0-1)")
+        ->check(CLI::Range(0.0, 1.0))
+        ->capture_default_str();
+    kitImportCmd
+        ->add_option("--map", kitImport.maps,
+                     "INSTRUMENT=PAD: put an instrument (its number in the printed mapping, or "
+                     "its name) on pad PAD (1-16)")
+        ->take_all()
+        ->allow_extra_args(false);
+    addSettingOption(kitImportCmd, kitImport.settings);
+    addShapingOptions(kitImportCmd, kitImport.shaping);
 
     std::string showPath;
     CLI::App* kitShowCmd = kitCmd->add_subcommand("show", "Print what a kit file holds");
@@ -69,6 +154,10 @@ int main(int argc, char** argv) {
             RenderCommand::run(render);
         } else if (kitNewCmd->parsed()) {
             KitNewCommand::run(kitNew);
+        } else if (kitSetCmd->parsed()) {
+            KitSetCommand::run(kitSet);
+        } else if (kitImportCmd->parsed()) {
+            KitImportCommand::run(kitImport);
         } else if (kitShowCmd->parsed()) {
             KitShowCommand::run(showPath);
         }
