@@ -1,0 +1,198 @@
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 the ORVIK developers
+"""What the real-host tests share: a scratch home, bounded child processes,
+the test material and the comparison of a host's audio with `orvik render`."""
+
+import array
+import base64
+import math
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+
+import mido
+
+SKIP = 77  # the tests' SKIP_RETURN_CODE
+
+PLUGIN = os.environ["ORVIK_PLUGIN"]
+TOOL = os.environ["ORVIK_TOOL"]
+SAMPLES = os.path.join(os.environ["ORVIK_EXAMPLES"], "samples")
+
+# The clip: short samples far enough apart that each onset stands alone.
+CLIP_TEMPO_BPM = 120
+CLIP_TICKS = 480
+CLIP_NOTES = [(1.0, 36, 127), (2.0, 37, 100), (3.0, 36, 90), (4.5, 37, 127)]  # (beat, note, velocity)
+CLIP_SECONDS = 3.5
+
+ONSET_THRESHOLD = 0.01
+PEAK_TOLERANCE_DB = 0.5
+
+
+def note(text):
+    print(text, flush=True)
+
+
+def fail(text):
+    print("FAIL: " + text, flush=True)
+    sys.exit(1)
+
+
+def skip(text):
+    print("SKIP: " + text, flush=True)
+    sys.exit(SKIP)
+
+
+def require_programs(host, *programs):
+    missing = [p for p in programs if shutil.which(p) is None]
+    if missing:
+        skip(f"{host}: not installed ({', '.join(missing)}); ./scripts/test.sh installs it")
+
+
+class Rig:
+    """A scratch folder with its own HOME; every child runs in its own
+    process group and is ended with its group when the rig closes."""
+
+    def __init__(self, name):
+        self.root = tempfile.mkdtemp(prefix=f"orvik-{name}-")
+        self.home = os.path.join(self.root, "home")
+        self.vst = os.path.join(self.home, ".vst")
+        os.makedirs(self.vst)
+        shutil.copy(PLUGIN, os.path.join(self.vst, "ORVIK.so"))
+        self.env = {
+            "PATH": "/usr/bin:/bin",
+            "HOME": self.home,
+            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
+            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
+            "XDG_RUNTIME_DIR": os.path.join(self.root, "run"),
+            "VST_PATH": self.vst,
+            "LANG": "C.UTF-8",
+        }
+        os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700)
+        self.children = []
+
+    def path(self, *parts):
+        return os.path.join(self.root, *parts)
+
+    def start(self, args, log, **extra):
+        env = dict(self.env, **extra)
+        out = open(self.path(log), "wb")
+        child = subprocess.Popen(args, env=env, stdout=out, stderr=subprocess.STDOUT,
+                                 stdin=subprocess.DEVNULL, start_new_session=True, cwd=self.root)
+        self.children.append(child)
+        return child
+
+    def run(self, args, log, timeout, **extra):
+        child = self.start(args, log, **extra)
+        try:
+            child.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.stop(child)
+            fail(f"{args[0]} did not finish within {timeout} s (log: {self.path(log)})")
+        return child.returncode
+
+    @staticmethod
+    def stop(child):
+        """Ends the child's whole process group, also what it left behind."""
+        for sig in (signal.SIGTERM, signal.SIGKILL):
+            try:
+                os.killpg(child.pid, sig)
+            except ProcessLookupError:
+                return
+            try:
+                child.wait(5)
+            except subprocess.TimeoutExpired:
+                pass
+
+    def close(self):
+        for child in reversed(self.children):
+            self.stop(child)
+
+
+# Test material.
+def write_clip(path):
+    f = mido.MidiFile(ticks_per_beat=CLIP_TICKS)
+    t = mido.MidiTrack()
+    f.tracks.append(t)
+    t.append(mido.MetaMessage("set_tempo", tempo=mido.bpm2tempo(CLIP_TEMPO_BPM)))
+    now = 0
+    for beat, key, velocity in CLIP_NOTES:
+        at = int(beat * CLIP_TICKS)
+        t.append(mido.Message("note_on", note=key, velocity=velocity, time=at - now))
+        t.append(mido.Message("note_off", note=key, velocity=0, time=CLIP_TICKS // 4))
+        now = at + CLIP_TICKS // 4
+    f.save(path)
+
+
+def make_kit(path, pads):
+    """pads: {pad number (1-16): sample file}"""
+    args = [TOOL, "kit", "new", "-o", path]
+    for pad, sample in pads.items():
+        args += ["--pad", f"{pad}={sample}"]
+    subprocess.run(args, check=True, capture_output=True, timeout=60)
+
+
+def render(kit, midi, out, rate):
+    subprocess.run([TOOL, "render", kit, midi, "-o", out, "--rate", str(rate), "--seconds",
+                    str(CLIP_SECONDS)], check=True, capture_output=True, timeout=60)
+
+
+def chunk_bytes(text):
+    return base64.b64decode("".join(text.split()))
+
+
+# Audio comparison.
+def read_mix(path):
+    """The first two channels of any WAV, as floats (through sox)."""
+    raw = subprocess.run(["sox", path, "-t", "f32", "-e", "floating-point", "-"], check=True,
+                         capture_output=True, timeout=60).stdout
+    channels = int(subprocess.run(["soxi", "-c", path], check=True, capture_output=True, text=True)
+                   .stdout)
+    rate = int(subprocess.run(["soxi", "-r", path], check=True, capture_output=True, text=True).stdout)
+    samples = array.array("f")
+    samples.frombytes(raw)
+    frames = [max(abs(samples[i + c]) for c in range(min(channels, 2)))
+              for i in range(0, len(samples), channels)]
+    return frames, rate
+
+
+def onsets(frames, rate, gap_seconds=0.3):
+    """First frame above the threshold after at least gap_seconds below it."""
+    found, quiet_since = [], -rate
+    gap = int(gap_seconds * rate)
+    for i, v in enumerate(frames):
+        if v > ONSET_THRESHOLD:
+            if i - quiet_since > gap:
+                found.append(i)
+            quiet_since = i
+    return found
+
+
+def peak_db(frames):
+    peak = max(frames) if frames else 0.0
+    return 20 * math.log10(peak) if peak > 0 else -200.0
+
+
+def compare_with_render(host_wav, reference_wav, block):
+    """The host's onsets lie within one block of the render's and its peak
+    within PEAK_TOLERANCE_DB."""
+    host, host_rate = read_mix(host_wav)
+    ref, ref_rate = read_mix(reference_wav)
+    if host_rate != ref_rate:
+        fail(f"host audio at {host_rate} Hz, render at {ref_rate} Hz")
+    h, r = onsets(host, host_rate), onsets(ref, ref_rate)
+    note(f"render onsets {r}, host onsets {h} (frames at {ref_rate} Hz)")
+    if len(r) != len(CLIP_NOTES):
+        fail(f"the render has {len(r)} onsets for {len(CLIP_NOTES)} notes")
+    if len(h) != len(r):
+        fail(f"the host played {len(h)} onsets, the render {len(r)}")
+    worst = max(abs(a - b) for a, b in zip(h, r))
+    if worst > block:
+        fail(f"an onset is {worst} frames from the render's (tolerance {block})")
+    hp, rp = peak_db(host), peak_db(ref)
+    note(f"peak: host {hp:.2f} dBFS, render {rp:.2f} dBFS; onsets within {worst} frames")
+    if abs(hp - rp) > PEAK_TOLERANCE_DB:
+        fail(f"the host's peak {hp:.2f} dBFS differs from the render's {rp:.2f} dBFS")
