@@ -109,9 +109,8 @@ void longestAudioCall(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = Clock::now();
         x.block(n++);
-        longest = std::max(longest, std::chrono::duration<double, std::micro>(Clock::now() -
-                                                                              start)
-                                        .count());
+        longest = std::max(longest,
+                           std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     }
     stop = true;
     if (other.joinable()) {
@@ -137,9 +136,8 @@ void longestParameterWrite(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = Clock::now();
         x.plugin->setParameter(n % PARAM_COUNT, static_cast<float>(n % 100) / 99.0f);
-        longest = std::max(longest, std::chrono::duration<double, std::micro>(Clock::now() -
-                                                                              start)
-                                        .count());
+        longest = std::max(longest,
+                           std::chrono::duration<double, std::micro>(Clock::now() - start).count());
         ++n;
     }
     stop = true;

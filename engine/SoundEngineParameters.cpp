@@ -11,6 +11,7 @@
 #include "params/ParameterKind.h"
 
 #include <charconv>
+#include <cstddef>
 
 namespace orvik {
 
@@ -46,9 +47,9 @@ int clampInt(int v, int lo, int hi) {
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
-// An integer power of two, 2^0..2^32, exactly.
+// An integer power of two, 2^0..2^32, exactly (the exponent is kept in that range).
 double powerOfTwo(int exponent) {
-    return static_cast<double>(std::uint64_t{1} << exponent);
+    return static_cast<double>(std::uint64_t{1} << clampInt(exponent, 0, CRUNCH_MAX_BITS));
 }
 
 // What a kind's table entry makes of a value: the count (Count kinds), the
@@ -138,8 +139,9 @@ void SoundEngine::applyParameterChanges(bool force) {
         list.walk([this, force](VoiceNode& node) {
             Voice& voice = voices[node.voice];
             const int pad = voice.pad;
-            voice.applyParameters(
-                force, pad >= 0 && pad < PAD_COUNT ? passMarks + PARAMS_PER_PAD * pad : nullptr);
+            voice.applyParameters(force, pad >= 0 && pad < PAD_COUNT
+                                             ? passMarks + std::ptrdiff_t{PARAMS_PER_PAD} * pad
+                                             : nullptr);
         });
     }
 }

@@ -85,8 +85,8 @@ TEST(AudioAllocations, NoBlockCallsTheAllocatorWhileOtherThreadsSaveRestoreAndWr
     }
     // Notes in and beyond the block, controllers 7 and 80, and all-notes-off.
     VstMidiEvent events[] = {
-        midi(0x90, 36, 100, 0),        midi(0x91, 37, 90, 17),   midi(0x90, 38, 80, frames),
-        midi(0xB0, 7, 64, 3),          midi(0xB2, 80, 10, 5),    midi(0x80, 37, 0, 100),
+        midi(0x90, 36, 100, 0),         midi(0x91, 37, 90, 17),    midi(0x90, 38, 80, frames),
+        midi(0xB0, 7, 64, 3),           midi(0xB2, 80, 10, 5),     midi(0x80, 37, 0, 100),
         midi(0xB0, 123, 0, frames - 1), midi(0x90, 39, 127, 9000),
     };
     constexpr int eventCount = sizeof events / sizeof events[0];
