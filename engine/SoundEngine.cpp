@@ -180,6 +180,15 @@ bool SoundEngine::queueEvent(int type, int note, int velocity, int deltaFrames) 
     return eventQueue.push(event);
 }
 
+void SoundEngine::endBlock() {
+    // A host that sends a frame offset at or beyond the block's length would otherwise hold
+    // back this event, and every one queued after it, for good.
+    if (pendingEvent.type != EVENT_NONE) {
+        pendingEvent.deltaFrames = 0;
+    }
+    eventQueue.moveToFirstFrame();
+}
+
 void SoundEngine::resetVoicePool() {
     emptyLists();
     // All nodes are reset, so those beyond the limit do not keep naming lists

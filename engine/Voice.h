@@ -39,8 +39,9 @@ public:
     // sounding starts its new attack from its current loudness. True when
     // the voice sounds.
     bool noteOn(int noteVelocity, int padIndex);
-    // Copies the pad's changed (or, forced, all) parameter values into the voice.
-    void applyParameters(bool force);
+    // Copies the pad's changed (or, forced, all) parameter values into the voice; padMarks
+    // holds the pass's marks of the pad's parameters (null: only a forced copy).
+    void applyParameters(bool force, const std::uint8_t* padMarks = nullptr);
 
     // Adds this voice's frame to a stereo pad's sums. Inline (below): the
     // engine's frame render calls it for every sounding voice.
