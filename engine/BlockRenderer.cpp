@@ -138,16 +138,30 @@ int BlockRenderer::renderVoice(Voice& v, int frames, double* left, double* right
                 continue;
             }
         }
+        // Frames up to the next steady one, into a buffer of this frame's own:
+        // stores to the pad's buffers could alias the voice's members and
+        // would make every frame reload them.
+        double played[RENDER_CHUNK_FRAMES];
+        const int first = n;
         bool last = false;
-        const double g = v.computeSample(last);
+        do {
+            played[n - first] = v.computeSample(last);
+            ++n;
+        } while (n < frames && !last && !(v.steady == 1 && v.ampEnv.hold == 1));
+        const int count = n - first;
         if (mono) {
-            v.monoSample = g;
-            left[n] += v.monoSample * SAMPLE_SCALE;
+            for (int i = 0; i < count; ++i) {
+                left[first + i] += played[i] * SAMPLE_SCALE;
+            }
+            v.monoSample = played[count - 1];
         } else {
-            left[n] += g * v.gainLeft;
-            right[n] += g * v.gainRight;
+            const double gainLeft = v.gainLeft;
+            const double gainRight = v.gainRight;
+            for (int i = 0; i < count; ++i) {
+                left[first + i] += played[i] * gainLeft;
+                right[first + i] += played[i] * gainRight;
+            }
         }
-        ++n;
         if (last) {
             ended = true;
             return n;
@@ -224,6 +238,7 @@ void BlockRenderer::renderPiece(SoundEngine& e, int frames, double* const* out) 
         }
         const bool identity = e.padCrunchOn[p] == 0 && e.padDriveOn[p] == 0;
         if (mono) {
+            silent[output] = 0;
             double* o = out[output];
             if (identity) {
                 for (int n = 0; n < sounding; ++n) {
@@ -235,6 +250,8 @@ void BlockRenderer::renderPiece(SoundEngine& e, int frames, double* const* out) 
                 }
             }
         } else {
+            silent[0] = 0;
+            silent[1] = 0;
             double* l = out[0];
             double* r = out[1];
             if (identity) {
@@ -258,6 +275,9 @@ void BlockRenderer::renderPiece(SoundEngine& e, int frames, double* const* out) 
 }
 
 void BlockRenderer::render(SoundEngine& engine, int firstFrame, int frames, double* const* out) {
+    for (std::uint8_t& s : silent) {
+        s = 1;
+    }
     const int last = firstFrame + frames;
     int frame = firstFrame;
     while (frame < last) {
@@ -285,9 +305,20 @@ void BlockRenderer::renderToOutputs(SoundEngine& engine, float* const* outputs, 
         const int n = frames - start < RENDER_CHUNK_FRAMES ? frames - start : RENDER_CHUNK_FRAMES;
         render(engine, start, n, buffers);
         for (int k = 0; k < FRAME_CHANNELS; ++k) {
-            float* o = outputs[k] + start;
-            const double* c = chunk[k];
-            if (accumulate) {
+            float* __restrict o = outputs[k] + start;
+            const double* __restrict c = chunk[k];
+            if (silent[k] != 0) {
+                // Every double is +0.0, which converts to +0.0f.
+                if (accumulate) {
+                    for (int i = 0; i < n; ++i) {
+                        o[i] = o[i] + 0.0f;
+                    }
+                } else {
+                    for (int i = 0; i < n; ++i) {
+                        o[i] = 0.0f;
+                    }
+                }
+            } else if (accumulate) {
                 for (int i = 0; i < n; ++i) {
                     o[i] = o[i] + static_cast<float>(c[i]);
                 }

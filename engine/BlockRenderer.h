@@ -27,11 +27,6 @@ public:
     // The same from frame 0, written (or added) as floats into outputs[k].
     void renderToOutputs(SoundEngine& engine, float* const* outputs, int frames, bool accumulate);
 
-    // Vector kernels where the processor has them (the default), or the
-    // scalar ones everywhere; both give the same doubles.
-    void setVectorKernels(bool on) { vectorKernels = on; }
-    bool usesVectorKernels() const { return vectorKernels; }
-
 private:
     struct Retirement {
         std::int32_t frame;
@@ -54,7 +49,8 @@ private:
     static int renderSteady(Voice& v, int n, int frames, double* left, double* right,
                             bool& stopped);
 
-    bool vectorKernels = true;
+    // Per output: nothing was added to it in the last render, so it holds +0.0.
+    std::uint8_t silent[FRAME_CHANNELS] = {};
     std::int32_t retirementCount = 0;
     Retirement retirements[VOICE_COUNT] = {};
     alignas(64) double padLeft[RENDER_CHUNK_FRAMES] = {};

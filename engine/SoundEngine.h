@@ -84,7 +84,6 @@ public:
     // The first frame after frameIndex at which an event may be handled, at
     // most limit.
     int nextEventFrame(int frameIndex, int limit) const;
-    BlockRenderer& getBlockRenderer() { return blockRenderer; }
 
     // Queues a note event for the frame `deltaFrames` of the coming block;
     // false when the queue is full and the event is dropped.

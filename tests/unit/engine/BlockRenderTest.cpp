@@ -3,8 +3,8 @@
 //
 // The block render against the frame render: identical engines get the same
 // random stream of notes, controllers and parameter writes; one renders frame
-// by frame, the others block by block (vector kernels, and scalar ones only).
-// Every output double and the whole pool must agree after every block.
+// by frame, the other block by block. Every output double and the whole pool
+// must agree after every block.
 
 #include "VoiceFixture.h"
 
@@ -221,35 +221,29 @@ TEST(BlockRender, RandomStreamsGiveTheFrameRendersDoublesAndPool) {
     const int fixedSizes[] = {1, 2, 3, 37, 64, 255, 256, 257, 511, 1000, 4096};
     for (int rate : {44100, 48000, 96000}) {
         Player reference(rate);
-        Player vector(rate);
-        Player scalar(rate);
-        scalar.rig.engine->getBlockRenderer().setVectorKernels(false);
+        Player block(rate);
         Lcg setup{static_cast<std::uint32_t>(rate)};
-        for (Player* p : {&reference, &vector, &scalar}) {
+        for (Player* p : {&reference, &block}) {
             Lcg same = setup;
             configure(p->rig, same);
         }
         Lcg random{99u + static_cast<std::uint32_t>(rate)};
         long sounding = 0;
-        for (int block = 0; block < 400; ++block) {
+        for (int b = 0; b < 400; ++b) {
             const int frames =
                 random.below(3) == 0 ? 1 + random.below(4096) : fixedSizes[random.below(11)];
             const std::vector<Change> changes = randomChanges(random, frames);
-            for (Player* p : {&reference, &vector, &scalar}) {
+            for (Player* p : {&reference, &block}) {
                 for (const Change& c : changes) {
                     apply(p->rig, c);
                 }
             }
             const std::vector<Frame> want = reference.rig.block(frames, true);
             const std::string pool = poolState(*reference.rig.engine);
-            for (Player* p : {&vector, &scalar}) {
-                const char* name = p == &vector ? "vector" : "scalar";
-                const std::vector<Frame> got = p->rig.block(frames);
-                ASSERT_EQ(firstDifference(want, got), "")
-                    << name << ", rate " << rate << ", block " << block << " of " << frames;
-                ASSERT_EQ(poolState(*p->rig.engine), pool)
-                    << name << ", rate " << rate << ", block " << block;
-            }
+            const std::vector<Frame> got = block.rig.block(frames);
+            ASSERT_EQ(firstDifference(want, got), "")
+                << "rate " << rate << ", block " << b << " of " << frames;
+            ASSERT_EQ(poolState(*block.rig.engine), pool) << "rate " << rate << ", block " << b;
             for (const VoiceList& l : reference.rig.engine->padLists) {
                 sounding += l.size();
             }
