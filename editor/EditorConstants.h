@@ -108,11 +108,11 @@ enum class ControlKind {
 };
 
 struct ControlSpec {
-    ControlKind kind;
-    int bitmapId; // 0: none
+    ControlKind kind{};
+    int bitmapId = 0; // 0: none
     CRect rect;
-    int tag;
-    float defaultValue; // < 0: the toolkit's own
+    int tag = 0;
+    float defaultValue = 0.0f; // < 0: the toolkit's own
 };
 
 constexpr float NO_DEFAULT = -1.0f;

@@ -58,8 +58,9 @@ private:
 
 SamplerEditor::SamplerEditor(AudioEffect* plugin, SoundEngine* soundEngine)
     : AEffGUIEditor(plugin), engine(soundEngine) {
-    for (int i = 0; i < EDITOR_BITMAP_COUNT; ++i)
+    for (int i = 0; i < EDITOR_BITMAP_COUNT; ++i) {
         bitmaps[i] = new CBitmap(EDITOR_BITMAP_FIRST + i);
+    }
     const CBitmap* panel = bitmap(BMP_PANEL);
     const bool sized = panel != nullptr && panel->isLoaded();
     rect.top = 0;
@@ -67,26 +68,32 @@ SamplerEditor::SamplerEditor(AudioEffect* plugin, SoundEngine* soundEngine)
     rect.bottom = static_cast<std::int16_t>(sized ? panel->getHeight() : EDITOR_HEIGHT);
     rect.right = static_cast<std::int16_t>(sized ? panel->getWidth() : EDITOR_WIDTH);
     fillPopupNeighbours();
-    for (int& index : gestureParameter)
+    for (int& index : gestureParameter) {
         index = -1;
+    }
 }
 
 SamplerEditor::~SamplerEditor() {
     close();
     for (CBitmap*& b : bitmaps) {
-        if (b != nullptr)
+        if (b != nullptr) {
             b->forget();
+        }
         b = nullptr;
     }
 }
 
 void SamplerEditor::fillPopupNeighbours() {
-    for (auto& entry : popupNeighbours)
-        for (int& tag : entry)
+    for (auto& entry : popupNeighbours) {
+        for (int& tag : entry) {
             tag = -1;
-    for (const PopupNeighbours& n : TOP_POPUP_NEIGHBOURS)
-        for (int i = 0; i < POPUP_NEIGHBOUR_MAX; ++i)
+        }
+    }
+    for (const PopupNeighbours& n : TOP_POPUP_NEIGHBOURS) {
+        for (int i = 0; i < POPUP_NEIGHBOUR_MAX; ++i) {
             popupNeighbours[n.knobTag][i] = n.neighbours[i];
+        }
+    }
     // A pad strip's popup covers its own pan knob and the next strip's knobs, except at the
     // end of a row, where it reaches the panel's edge.
     for (int p = 0; p < PAD_COUNT; ++p) {
@@ -110,8 +117,9 @@ CBitmap* SamplerEditor::bitmap(int id) const {
 // ---- Opening and closing ----
 
 bool SamplerEditor::open(void* parentWindow) {
-    if (frame != nullptr)
+    if (frame != nullptr) {
         close();
+    }
     AEffGUIEditor::open(parentWindow);
     // The selection follows the Selector parameter, which the host may have written while
     // the window was closed.
@@ -249,8 +257,9 @@ CControl* SamplerEditor::makeControl(const ControlSpec& spec) {
                                   spec.kind != ControlKind::MovieButton &&
                                   spec.kind != ControlKind::Display;
     control->setValue(parameterControl ? parameter(tag) : 0.0f);
-    if (spec.defaultValue >= 0.0f)
+    if (spec.defaultValue >= 0.0f) {
         control->setDefaultValue(spec.defaultValue);
+    }
     frame->addView(control);
     return control;
 }
@@ -267,12 +276,14 @@ void SamplerEditor::close() {
     }
     windowOpen.store(false);
     // Calls from other threads that saw the window open finish with the controls first.
-    while (outsideCalls.load() != 0)
+    while (outsideCalls.load() != 0) {
         std::this_thread::yield();
+    }
     delete frame;
     frame = nullptr;
-    for (CControl*& c : kindControls)
+    for (CControl*& c : kindControls) {
         c = nullptr;
+    }
     selectorKnob = nullptr;
     selectorDisplay = nullptr;
     voiceCount = nullptr;
@@ -302,16 +313,20 @@ void SamplerEditor::close() {
 void SamplerEditor::idle() {
     // A host may idle the editor from inside one of its callbacks (MusE does on a display
     // update); the outer idle finishes the work.
-    if (inIdle)
+    if (inIdle) {
         return;
+    }
     inIdle = true;
     if (frame != nullptr) {
-        if (selectionTextsPending.exchange(false))
+        if (selectionTextsPending.exchange(false)) {
             showSelectionTexts(selectedPadIndex.load());
-        if (namesPending.exchange(false))
+        }
+        if (namesPending.exchange(false)) {
             showAllNames();
-        if (dialog.isRunning())
+        }
+        if (dialog.isRunning()) {
             finishDialog(dialog.poll());
+        }
     }
     AEffGUIEditor::idle();
     if (kitChanged) {
@@ -325,8 +340,9 @@ void SamplerEditor::idle() {
 // ---- File dialogs and the host's view of the kit ----
 
 void SamplerEditor::startDialog(DialogPurpose purpose, int pad) {
-    if (editorBusy.load() != 0 || engine == nullptr)
+    if (editorBusy.load() != 0 || engine == nullptr) {
         return;
+    }
     const bool save = purpose == DialogPurpose::KitSave;
     const FileDialogRequest request = purpose == DialogPurpose::PadSample
                                           ? engine->sampleDialogRequest()
@@ -338,8 +354,9 @@ void SamplerEditor::startDialog(DialogPurpose purpose, int pad) {
 }
 
 void SamplerEditor::finishDialog(FileDialog::State outcome) {
-    if (outcome == FileDialog::State::Running || dialogPurpose == DialogPurpose::None)
+    if (outcome == FileDialog::State::Running || dialogPurpose == DialogPurpose::None) {
         return;
+    }
     const DialogPurpose purpose = dialogPurpose;
     dialogPurpose = DialogPurpose::None;
     editorBusy.store(0);
@@ -357,8 +374,9 @@ void SamplerEditor::finishDialog(FileDialog::State outcome) {
             engine->loadPadSampleFromPath(dialogPad, dialog.path(), padNames[dialogPad]);
             kitChanged = true;
         }
-        if (nameDisplays[dialogPad] != nullptr)
+        if (nameDisplays[dialogPad] != nullptr) {
             nameDisplays[dialogPad]->setText(padNames[dialogPad]);
+        }
         selectPad(dialogPad);
         break;
     case DialogPurpose::KitLoad:
@@ -368,8 +386,9 @@ void SamplerEditor::finishDialog(FileDialog::State outcome) {
         }
         break;
     case DialogPurpose::KitSave:
-        if (chosen)
+        if (chosen) {
             engine->saveKitFile(dialog.path());
+        }
         break;
     case DialogPurpose::None:
         break;
@@ -378,20 +397,23 @@ void SamplerEditor::finishDialog(FileDialog::State outcome) {
 }
 
 void SamplerEditor::tellHostKitChanged() {
-    if (effect == nullptr)
+    if (effect == nullptr) {
         return;
+    }
     // Qtractor marks its session modified on an automated write (one undo step, merged with
     // the Selector's last), Ardour on a display update; the Selector keeps its value.
     effect->setParameterAutomated(PARAM_SELECTOR, parameter(PARAM_SELECTOR));
-    if (auto* host = dynamic_cast<AudioEffectX*>(effect))
+    if (auto* host = dynamic_cast<AudioEffectX*>(effect)) {
         host->updateDisplay();
+    }
 }
 
 // ---- Lookups ----
 
 CControl* SamplerEditor::controlForTag(int tag) const {
-    if (tag >= 0 && tag < TOP_KIND_COUNT)
+    if (tag >= 0 && tag < TOP_KIND_COUNT) {
         return kindControls[tag];
+    }
     if (tag >= 0 && tag < PAD_PARAM_COUNT) {
         const int p = tag / PARAMS_PER_PAD;
         switch (tag % PARAMS_PER_PAD) {
@@ -425,14 +447,18 @@ CControl* SamplerEditor::controlForTag(int tag) const {
     default:
         break;
     }
-    if (tag >= TAG_PAD_LIGHT && tag < TAG_PAD_LIGHT + PAD_COUNT)
+    if (tag >= TAG_PAD_LIGHT && tag < TAG_PAD_LIGHT + PAD_COUNT) {
         return lights[tag - TAG_PAD_LIGHT];
-    if (tag >= TAG_PAD_BUTTON && tag < TAG_PAD_BUTTON + PAD_COUNT)
+    }
+    if (tag >= TAG_PAD_BUTTON && tag < TAG_PAD_BUTTON + PAD_COUNT) {
         return padButtons[tag - TAG_PAD_BUTTON];
-    if (tag >= TAG_PAD_LOAD && tag < TAG_PAD_LOAD + PAD_COUNT)
+    }
+    if (tag >= TAG_PAD_LOAD && tag < TAG_PAD_LOAD + PAD_COUNT) {
         return loadButtons[tag - TAG_PAD_LOAD];
-    if (tag >= TAG_PAD_CLEAR && tag < TAG_PAD_CLEAR + PAD_COUNT)
+    }
+    if (tag >= TAG_PAD_CLEAR && tag < TAG_PAD_CLEAR + PAD_COUNT) {
         return clearButtons[tag - TAG_PAD_CLEAR];
+    }
     return nullptr;
 }
 
@@ -460,18 +486,21 @@ bool SamplerEditor::onWindowThread() const {
 // ---- Refreshes ----
 
 void SamplerEditor::setSelectedPad(int pad) {
-    if (isPad(pad))
+    if (isPad(pad)) {
         selectedPadIndex.store(pad);
+    }
 }
 
 void SamplerEditor::showPadName(int pad, const char* text) {
     OutsideCall call(*this);
-    if (!call.windowOpen() || !isPad(pad))
+    if (!call.windowOpen() || !isPad(pad)) {
         return;
+    }
     if (onWindowThread()) {
         nameDisplays[pad]->setText(text);
-        if (pad == selectedPadIndex.load())
+        if (pad == selectedPadIndex.load()) {
             selectorDisplay->setText(text);
+        }
     } else {
         namesPending.store(true);
         selectionTextsPending.store(true);
@@ -481,21 +510,25 @@ void SamplerEditor::showPadName(int pad, const char* text) {
 
 void SamplerEditor::refreshSelectedPad(int pad) {
     OutsideCall call(*this);
-    if (!call.windowOpen() || !isPad(pad))
+    if (!call.windowOpen() || !isPad(pad)) {
         return;
+    }
     showSelection(pad);
 }
 
 void SamplerEditor::showSelection(int pad) {
-    for (int i = 0; i < PAD_COUNT; ++i)
+    for (int i = 0; i < PAD_COUNT; ++i) {
         lights[i]->setValue(i == pad ? 1.0f : 0.0f);
+    }
     const int base = PARAMS_PER_PAD * selectedPadIndex.load();
-    for (int k = 0; k < TOP_KIND_COUNT; ++k)
+    for (int k = 0; k < TOP_KIND_COUNT; ++k) {
         kindControls[k]->setValue(parameter(base + k));
-    if (onWindowThread())
+    }
+    if (onWindowThread()) {
         showSelectionTexts(pad);
-    else
+    } else {
         selectionTextsPending.store(true);
+    }
 }
 
 void SamplerEditor::showSelectionTexts(int pad) {
@@ -504,24 +537,28 @@ void SamplerEditor::showSelectionTexts(int pad) {
     // The knobs' popups name the selected pad's parameters.
     const int selected = selectedPadIndex.load();
     for (int k = 0; k < TOP_KIND_COUNT; ++k) {
-        if (auto* knob = dynamic_cast<ValueKnob*>(kindControls[k]))
+        if (auto* knob = dynamic_cast<ValueKnob*>(kindControls[k])) {
             knob->padOffset = selected;
+        }
     }
 }
 
 void SamplerEditor::showAllNames() {
-    for (int p = 0; p < PAD_COUNT; ++p)
+    for (int p = 0; p < PAD_COUNT; ++p) {
         nameDisplays[p]->setText(padNames[p]);
+    }
 }
 
 void SamplerEditor::refreshPadStrips() {
     OutsideCall call(*this);
-    if (!call.windowOpen())
+    if (!call.windowOpen()) {
         return;
-    if (onWindowThread())
+    }
+    if (onWindowThread()) {
         showAllNames();
-    else
+    } else {
         namesPending.store(true);
+    }
     for (int p = 0; p < PAD_COUNT; ++p) {
         const int base = PARAMS_PER_PAD * p;
         muteButtons[p]->setValue(parameter(base + KIND_MUTE));
@@ -538,8 +575,9 @@ void SamplerEditor::refreshPadStrips() {
 
 void SamplerEditor::refreshGlobals() {
     OutsideCall call(*this);
-    if (!call.windowOpen())
+    if (!call.windowOpen()) {
         return;
+    }
     CControl* globals[] = {voiceCount, selectorKnob, masterVolume, globalSwitch};
     const int indices[] = {PARAM_MAX_VOICES, PARAM_SELECTOR, PARAM_MASTER_VOL, PARAM_GLOBAL};
     for (int i = 0; i < PARAM_COUNT - PAD_PARAM_COUNT; ++i) {
@@ -551,8 +589,9 @@ void SamplerEditor::refreshGlobals() {
 
 void SamplerEditor::setParameter(int index, float) {
     OutsideCall call(*this);
-    if (!call.windowOpen() || index < 0 || index >= PARAM_COUNT)
+    if (!call.windowOpen() || index < 0 || index >= PARAM_COUNT) {
         return;
+    }
     int pad = index / PARAMS_PER_PAD;
     int kind = index - PARAMS_PER_PAD * pad;
     const int selected = selectedPadIndex.load();
@@ -571,16 +610,18 @@ void SamplerEditor::setParameter(int index, float) {
     } else if (index >= TOP_KIND_COUNT) {
         // The other globals and the pad strips' level, pan, mute and solo. Pad 0's indices
         // below 22 are top-section tags too, but pad 0 is not selected here.
-        if (CControl* control = controlForTag(index))
+        if (CControl* control = controlForTag(index)) {
             control->setValue(parameter(index));
+        }
     }
     postUpdate();
 }
 
 void SamplerEditor::setPadLight(int note, bool on) {
     OutsideCall call(*this);
-    if (!call.windowOpen() || note < FIRST_PAD_NOTE || note >= FIRST_PAD_NOTE + PAD_COUNT)
+    if (!call.windowOpen() || note < FIRST_PAD_NOTE || note >= FIRST_PAD_NOTE + PAD_COUNT) {
         return;
+    }
     padButtons[note - FIRST_PAD_NOTE]->setValue(on ? 1.0f : 0.0f);
     postUpdate();
 }
@@ -598,14 +639,16 @@ void SamplerEditor::redrawPopupNeighbours(int knobTag, CDrawContext* context) {
 // ---- User actions ----
 
 void SamplerEditor::selectPad(int pad) {
-    if (effect != nullptr)
+    if (effect != nullptr) {
         effect->setParameter(PARAM_SELECTOR, float(pad) * SELECT_STEP);
+    }
 }
 
 bool SamplerEditor::writeIfChanged(int index, float value, CControl* control,
                                    CDrawContext* context) {
-    if (effect == nullptr || effect->getParameter(index) == value)
+    if (effect == nullptr || effect->getParameter(index) == value) {
         return false;
+    }
     effect->setParameterAutomated(index, value);
     control->update(context);
     return true;
@@ -617,56 +660,68 @@ bool SamplerEditor::buttonOn(const CMovieButton* button) const {
 
 int SamplerEditor::countSolos() const {
     int n = 0;
-    for (const CMovieButton* solo : soloButtons)
+    for (const CMovieButton* solo : soloButtons) {
         n += buttonOn(solo) ? 1 : 0;
+    }
     return n;
 }
 
 void SamplerEditor::muteInterlock(int pad) {
-    if (effect == nullptr)
+    if (effect == nullptr) {
         return;
-    if (!buttonOn(muteButtons[pad]) || !buttonOn(soloButtons[pad]))
+    }
+    if (!buttonOn(muteButtons[pad]) || !buttonOn(soloButtons[pad])) {
         return;
+    }
     // Muting a soloed pad un-solos it; when it was the last one the solo state ends and
     // every pad plays again. A mute press with no solo involved just mutes or unmutes.
     effect->setParameter(PARAMS_PER_PAD * pad + KIND_SOLO, 0.0f);
     if (countSolos() == 0) {
-        for (int i = 0; i < PAD_COUNT; ++i)
+        for (int i = 0; i < PAD_COUNT; ++i) {
             effect->setParameter(PARAMS_PER_PAD * i + KIND_MUTE, 0.0f);
+        }
     }
 }
 
 void SamplerEditor::soloInterlock(int pad) {
-    if (effect == nullptr)
+    if (effect == nullptr) {
         return;
+    }
     if (buttonOn(soloButtons[pad])) {
-        if (buttonOn(muteButtons[pad]))
+        if (buttonOn(muteButtons[pad])) {
             effect->setParameter(PARAMS_PER_PAD * pad + KIND_MUTE, 0.0f);
+        }
         for (int i = 0; i < PAD_COUNT; ++i) {
-            if (!buttonOn(soloButtons[i]))
+            if (!buttonOn(soloButtons[i])) {
                 effect->setParameter(PARAMS_PER_PAD * i + KIND_MUTE, 1.0f);
+            }
         }
     } else if (countSolos() == 0) {
-        for (int i = 0; i < PAD_COUNT; ++i)
+        for (int i = 0; i < PAD_COUNT; ++i) {
             effect->setParameter(PARAMS_PER_PAD * i + KIND_MUTE, 0.0f);
+        }
     }
 }
 
 int SamplerEditor::parameterOfTag(int tag) const {
-    if (tag >= 0 && tag < TOP_KIND_COUNT)
+    if (tag >= 0 && tag < TOP_KIND_COUNT) {
         return PARAMS_PER_PAD * selectedPadIndex.load() + tag;
+    }
     // The strips' level, pan, mute and solo, and the globals, write their own index.
-    if (tag >= TOP_KIND_COUNT && tag < PARAM_COUNT)
+    if (tag >= TOP_KIND_COUNT && tag < PARAM_COUNT) {
         return tag;
+    }
     return -1;
 }
 
 void SamplerEditor::beginEdit(int tag) {
     const int index = parameterOfTag(tag);
-    if (tag >= 0 && tag < TOP_KIND_COUNT)
+    if (tag >= 0 && tag < TOP_KIND_COUNT) {
         gestureParameter[tag] = index;
-    if (index >= 0)
+    }
+    if (index >= 0) {
         AEffGUIEditor::beginEdit(index);
+    }
 }
 
 void SamplerEditor::endEdit(int tag) {
@@ -675,13 +730,15 @@ void SamplerEditor::endEdit(int tag) {
         index = gestureParameter[tag];
         gestureParameter[tag] = -1;
     }
-    if (index >= 0)
+    if (index >= 0) {
         AEffGUIEditor::endEdit(index);
+    }
 }
 
 void SamplerEditor::valueChanged(CDrawContext* context, CControl* control) {
-    if (control == nullptr)
+    if (control == nullptr) {
         return;
+    }
     const int t = control->getTag();
     const float v = control->getValue();
 
@@ -702,8 +759,9 @@ void SamplerEditor::valueChanged(CDrawContext* context, CControl* control) {
             selectPad(p);
             break;
         case KIND_SOLO:
-            if (writeIfChanged(t, v, control, context))
+            if (writeIfChanged(t, v, control, context)) {
                 selectPad(p);
+            }
             soloInterlock(p);
             break;
         default:
@@ -719,8 +777,9 @@ void SamplerEditor::valueChanged(CDrawContext* context, CControl* control) {
         const int p = t - TAG_PAD_BUTTON;
         if (v == 1.0f) {
             // An empty pad plays nothing, but is still selected.
-            if (engine != nullptr)
+            if (engine != nullptr) {
                 engine->auditionPad(p);
+            }
             selectPad(p);
         } else if (engine != nullptr) {
             engine->releasePad(p);
@@ -731,26 +790,30 @@ void SamplerEditor::valueChanged(CDrawContext* context, CControl* control) {
     if (t >= TAG_PAD_LOAD && t < TAG_PAD_LOAD + PAD_COUNT) {
         const int p = t - TAG_PAD_LOAD;
         control->update(context);
-        if (v == 1.0f)
+        if (v == 1.0f) {
             startDialog(DialogPurpose::PadSample, p);
+        }
         return;
     }
     if (t >= TAG_PAD_CLEAR && t < TAG_PAD_CLEAR + PAD_COUNT) {
         const int p = t - TAG_PAD_CLEAR;
         control->update(context);
         if (v == 1.0f) {
-            if (engine != nullptr)
+            if (engine != nullptr) {
                 engine->clearPadSample(p);
+            }
             kitChanged = true;
             std::memcpy(padNames[p], CLEARED_NAME, sizeof CLEARED_NAME);
-            if (nameDisplays[p] != nullptr)
+            if (nameDisplays[p] != nullptr) {
                 nameDisplays[p]->setText(padNames[p]);
+            }
             selectPad(p);
         }
         return;
     }
-    if ((t == TAG_KIT_LOAD || t == TAG_KIT_SAVE) && v == 1.0f)
+    if ((t == TAG_KIT_LOAD || t == TAG_KIT_SAVE) && v == 1.0f) {
         startDialog(t == TAG_KIT_LOAD ? DialogPurpose::KitLoad : DialogPurpose::KitSave, 0);
+    }
     // The about area and the lights do nothing here.
 }
 

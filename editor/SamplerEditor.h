@@ -159,10 +159,10 @@ private:
     CKickButton* kitSaveButton = nullptr;
 
     CBitmap* bitmaps[EDITOR_BITMAP_COUNT] = {};
-    int popupNeighbours[TAG_COUNT][POPUP_NEIGHBOUR_MAX];
+    int popupNeighbours[TAG_COUNT][POPUP_NEIGHBOUR_MAX] = {};
     // The parameter each top-section gesture began on, so its end names the same one even if
     // the selection moved meanwhile; -1 when none is under way.
-    int gestureParameter[TOP_KIND_COUNT];
+    int gestureParameter[TOP_KIND_COUNT] = {};
 
     std::atomic<int> selectedPadIndex{0};
     // 1 while a file command runs: a second one does not start meanwhile.

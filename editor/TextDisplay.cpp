@@ -13,8 +13,9 @@ TextDisplay::TextDisplay(const CRect& rect) : CParamDisplay(rect, nullptr, 0) {
 TextDisplay::~TextDisplay() = default;
 
 void TextDisplay::setText(const char* newText) {
-    if (newText == nullptr)
+    if (newText == nullptr) {
         newText = "";
+    }
     std::strncpy(text, newText, TEXT_SIZE - 1);
     text[TEXT_SIZE - 1] = '\0';
     setDirty();
@@ -23,8 +24,9 @@ void TextDisplay::setText(const char* newText) {
 void TextDisplay::draw(CDrawContext* context) {
     if (!(style & kNoDrawStyle)) {
         drawBox(context);
-        if (!(style & kNoTextStyle))
+        if (!(style & kNoTextStyle)) {
             drawText(context, text);
+        }
     }
     setDirty(false);
 }

@@ -31,8 +31,9 @@ int ValueKnob::parameterIndex() const {
 }
 
 void ValueKnob::showPopup(CDrawContext* context, int index) {
-    if (popup == nullptr)
+    if (popup == nullptr) {
         return;
+    }
     char display[TEXT_BUFFER_SIZE] = {};
     char label[TEXT_BUFFER_SIZE] = {};
     if (effect != nullptr) {
@@ -50,19 +51,23 @@ void ValueKnob::showPopup(CDrawContext* context, int index) {
 
 void ValueKnob::mouse(CDrawContext* context, CPoint& where) {
     const int buttons = pressButtons(context);
-    if (buttons == 0)
+    if (buttons == 0) {
         return;
+    }
 
     const int index = parameterIndex();
     const bool withPopup = popupEnabled != 0 && popup != nullptr;
-    if (withPopup)
+    if (withPopup) {
         showPopup(context, index);
+    }
     followDrag(context, where, buttons, [&] {
-        if (withPopup)
+        if (withPopup) {
             showPopup(context, index);
+        }
     });
-    if (withPopup)
+    if (withPopup) {
         popup->erase(context, tag);
+    }
 }
 
 } // namespace orvik

@@ -23,8 +23,9 @@ void ValuePopup::place(const CRect& where, const char* newText) {
 }
 
 void ValuePopup::draw(CDrawContext* context) {
-    if (!dirty || context == nullptr)
+    if (!dirty || context == nullptr) {
         return;
+    }
     context->setFont(fontIndex);
     context->setFillColor(kBlackCColor);
     context->fillRect(rect);
@@ -37,15 +38,18 @@ void ValuePopup::draw(CDrawContext* context) {
 }
 
 void ValuePopup::erase(CDrawContext* context, int knobTag) {
-    if (context == nullptr)
+    if (context == nullptr) {
         return;
-    if (background != nullptr)
+    }
+    if (background != nullptr) {
         background->draw(context, rect, sourceOffset);
+    }
     // The box is gone from the screen, so the next drag must draw it again
     // even when its place and text are the same.
     dirty = 1;
-    if (editor != nullptr)
+    if (editor != nullptr) {
         editor->redrawPopupNeighbours(knobTag, context);
+    }
 }
 
 } // namespace orvik

@@ -9,8 +9,9 @@ ZoneSelector::ZoneSelector(const CRect& rect, CControlListener* controlListener,
                            const CPoint& bitmapOffset)
     : CMovieBitmap(rect, controlListener, controlTag, frameCount, frameHeight, bitmap,
                    bitmapOffset) {
-    for (int i = 0; i < ZONE_COUNT; ++i)
+    for (int i = 0; i < ZONE_COUNT; ++i) {
         zones[i] = ZONES[i];
+    }
 }
 
 ZoneSelector::~ZoneSelector() = default;
@@ -20,8 +21,9 @@ void ZoneSelector::mouse(CDrawContext* context, CPoint& where) {
     const int y = where.v - size.top;
     // The last zone containing the point wins, so a shared border belongs to the right-hand zone.
     for (int i = 0; i < ZONE_COUNT; ++i) {
-        if (zoneContains(zones[i], x, y))
+        if (zoneContains(zones[i], x, y)) {
             selection = i;
+        }
     }
     const float v = float(selection) * ZONE_STEP;
     if (getValue() != v) {

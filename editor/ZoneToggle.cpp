@@ -8,8 +8,9 @@ ZoneToggle::ZoneToggle(const CRect& rect, CControlListener* controlListener, int
                        int frameCount, int frameHeight, CBitmap* bitmap, const CPoint& bitmapOffset)
     : CMovieBitmap(rect, controlListener, controlTag, frameCount, frameHeight, bitmap,
                    bitmapOffset) {
-    for (int i = 0; i < ZoneSelector::ZONE_COUNT; ++i)
+    for (int i = 0; i < ZoneSelector::ZONE_COUNT; ++i) {
         zones[i] = ZoneSelector::ZONES[i];
+    }
 }
 
 ZoneToggle::~ZoneToggle() = default;

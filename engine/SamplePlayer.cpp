@@ -12,7 +12,7 @@ namespace {
 
 // Stands in for a sample that cannot be played: one zero frame and its zero
 // interpolation partner.
-const std::int16_t silentFrames[2] = {0, 0};
+const std::int16_t SILENT_FRAMES[2] = {0, 0};
 constexpr std::int32_t SILENT_LENGTH = 1;
 
 // Largest step kept: a position below a chunk's end plus the step stays
@@ -76,7 +76,7 @@ double SamplePlayer::assignSample(const std::int16_t* sampleFrames, std::int32_t
                                   std::uint32_t sampleRate) {
     double rateFactor = hostRate;
     if (sampleFrames == nullptr || frameCount <= 0 || sampleRate == 0) {
-        sampleFrames = silentFrames;
+        sampleFrames = SILENT_FRAMES;
         frameCount = SILENT_LENGTH;
     } else {
         rateFactor = hostRate * (static_cast<double>(hostRate) / sampleRate);
@@ -104,7 +104,7 @@ void SamplePlayer::restart() {
     playing = 0;
     if (frames == nullptr || length <= 0) {
         // Never bound to a sample: play the silent frame instead of reading nothing.
-        frames = silentFrames;
+        frames = SILENT_FRAMES;
         length = SILENT_LENGTH;
     }
     setUpFirstChunk();

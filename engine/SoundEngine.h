@@ -128,7 +128,7 @@ public:
     // sound parameters to the other fifteen pads and marks them changed.
     void propagateGlobalEdit(bool force);
 
-    // ---- Pad samples and the kit image (files/) ----
+    // ---- Pad samples and the kit image (SoundEngineSamples.cpp, SoundEngineKit.cpp) ----
 
     // Asks for a WAV or AIFF file with the open dialog and loads it into the pad: nameOut
     // (PAD_NAME_SIZE bytes, the pad's name text) receives the sample's name or the failure's

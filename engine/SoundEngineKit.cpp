@@ -56,7 +56,8 @@ bool imageIsWhole(const std::uint8_t* image, std::int64_t size) {
     }
     std::int64_t offset = KIT_RECORDS_OFFSET;
     for (int p = 0; p < PAD_COUNT; ++p) {
-        const auto d = static_cast<std::int32_t>(readLe32(image + KIT_SIZES_OFFSET + 4 * p));
+        const auto d =
+            static_cast<std::int32_t>(readLe32(image + KIT_SIZES_OFFSET + std::int64_t{4} * p));
         if (d < 0) {
             return false;
         }
@@ -126,10 +127,11 @@ std::uint8_t* SoundEngine::serializeKit(std::int32_t* size) {
         for (int i = 0; i < PARAM_COUNT; ++i) {
             std::uint32_t bits = 0;
             std::memcpy(&bits, &params[i]->value, sizeof bits);
-            writeLe32(image + KIT_VALUES_OFFSET + 4 * i, bits);
+            writeLe32(image + KIT_VALUES_OFFSET + std::int64_t{4} * i, bits);
         }
         for (int p = 0; p < PAD_COUNT; ++p) {
-            writeLe32(image + KIT_SIZES_OFFSET + 4 * p, static_cast<std::uint32_t>(dataSize[p]));
+            writeLe32(image + KIT_SIZES_OFFSET + std::int64_t{4} * p,
+                      static_cast<std::uint32_t>(dataSize[p]));
         }
         std::uint8_t* record = image + KIT_RECORDS_OFFSET;
         for (int p = 0; p < PAD_COUNT; ++p) {
@@ -209,7 +211,7 @@ int SoundEngine::deserializeKit(const void* data, std::int32_t size) {
 
     releaseAllPads(*this);
     for (int i = 0; i < PARAM_COUNT; ++i) {
-        const std::uint32_t bits = readLe32(image + KIT_VALUES_OFFSET + 4 * i);
+        const std::uint32_t bits = readLe32(image + KIT_VALUES_OFFSET + std::int64_t{4} * i);
         float value = 0.0f;
         std::memcpy(&value, &bits, sizeof value);
         // Clamped into range; the forced pass below applies every value, so no mark is raised.
@@ -217,7 +219,8 @@ int SoundEngine::deserializeKit(const void* data, std::int32_t size) {
     }
     const std::uint8_t* record = image + KIT_RECORDS_OFFSET;
     for (int p = 0; p < PAD_COUNT; ++p) {
-        const auto d = static_cast<std::int32_t>(readLe32(image + KIT_SIZES_OFFSET + 4 * p));
+        const auto d =
+            static_cast<std::int32_t>(readLe32(image + KIT_SIZES_OFFSET + std::int64_t{4} * p));
         if (editor != nullptr) {
             char name[PAD_NAME_SIZE];
             const std::size_t n =

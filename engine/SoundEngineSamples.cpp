@@ -104,7 +104,8 @@ void SoundEngine::loadPadSampleFromPath(int pad, const char* path, char* nameOut
     fresh.prepareSlot();
     const char* failure = nullptr;
     const SampleFormat format = formatOf(path);
-    if (format == SampleFormat::Unknown) {
+    // Different faults, one message to the user.
+    if (format == SampleFormat::Unknown) { // NOLINT(bugprone-branch-clone)
         failure = BAD_FILE_TEXT;
     } else if (readSampleFile(fresh, path, format == SampleFormat::Wave ? 1 : 0) != READ_OK ||
                fresh.rate == 0) {

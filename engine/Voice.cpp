@@ -10,6 +10,8 @@
 #include "params/ParamConstants.h"
 #include "params/ParameterDescriptor.h"
 
+#include <cstddef>
+
 namespace orvik {
 
 namespace {
@@ -211,7 +213,7 @@ void Voice::applyParameters(bool force) {
     if (pad < 0 || pad >= PAD_COUNT || params == nullptr) {
         return;
     }
-    ParameterDescriptor* const* padParams = params + PARAMS_PER_PAD * pad;
+    ParameterDescriptor* const* padParams = params + std::ptrdiff_t{PARAMS_PER_PAD} * pad;
     bool pitchChanged = false;
     bool filterChanged = false;
     bool velocityChanged = false;

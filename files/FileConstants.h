@@ -76,9 +76,9 @@ constexpr std::int64_t SLOT_MIN_RECORD = SLOT_HEADER_SIZE + 3;
 
 inline constexpr char KIT_MAGIC[] = "ORVIK_01";
 constexpr std::int64_t KIT_MAGIC_SIZE = 8;
-constexpr std::int64_t KIT_VALUES_OFFSET = KIT_MAGIC_SIZE;                     // 8
-constexpr std::int64_t KIT_SIZES_OFFSET = KIT_VALUES_OFFSET + 4 * PARAM_COUNT; // 1688
-constexpr std::int64_t KIT_RECORDS_OFFSET = KIT_SIZES_OFFSET + 4 * PAD_COUNT;  // 1752
+constexpr std::int64_t KIT_VALUES_OFFSET = KIT_MAGIC_SIZE;                                   // 8
+constexpr std::int64_t KIT_SIZES_OFFSET = KIT_VALUES_OFFSET + std::int64_t{4} * PARAM_COUNT; // 1688
+constexpr std::int64_t KIT_RECORDS_OFFSET = KIT_SIZES_OFFSET + std::int64_t{4} * PAD_COUNT;  // 1752
 // A pad's name text, terminator included. A pad record holds it in a field of this
 // size, then the 21-byte format header, then the data.
 constexpr int PAD_NAME_SIZE = 256;

@@ -32,18 +32,18 @@ double besselI0(double x) {
 
 std::array<double, HALF_BAND_TAPS> buildTaps() {
     std::array<double, HALF_BAND_TAPS> taps{};
-    constexpr int centre = HALF_BAND_TAPS / 2;
+    constexpr int CENTRE = HALF_BAND_TAPS / 2;
     const double norm = besselI0(KAISER_BETA);
     double sum = 0.0;
     for (int i = 0; i < HALF_BAND_TAPS; ++i) {
-        const int n = i - centre;
+        const int n = i - CENTRE;
         // Ideal low-pass at a quarter of the rate: sin(pi n / 2) / (pi n), 0.5 at the centre;
         // every even tap off the centre is zero.
         double ideal = 0.5;
         if (n != 0) {
             ideal = (n % 2 == 0) ? 0.0 : std::sin(PI * n / 2.0) / (PI * n);
         }
-        const double r = static_cast<double>(n) / centre;
+        const double r = static_cast<double>(n) / CENTRE;
         const double window = besselI0(KAISER_BETA * std::sqrt(1.0 - r * r)) / norm;
         taps[i] = ideal * window;
         sum += taps[i];
@@ -81,17 +81,17 @@ bool halveSampleRate(SampleSlot& slot) {
     if (!out.allocateFrames(static_cast<std::size_t>(kept) * PAD_SAMPLE_BYTES)) {
         return false;
     }
-    constexpr int centre = HALF_BAND_TAPS / 2;
+    constexpr int CENTRE = HALF_BAND_TAPS / 2;
     const std::int16_t* in = slot.frames;
     for (std::int64_t k = 0; k < kept; ++k) {
         const std::int64_t at = 2 * k;
         double acc = 0.0;
         // Frames outside the sample count as silence.
-        const std::int64_t first = at - centre < 0 ? centre - at : 0;
+        const std::int64_t first = at - CENTRE < 0 ? CENTRE - at : 0;
         const std::int64_t last =
-            at + centre >= n ? HALF_BAND_TAPS - 1 - (at + centre - (n - 1)) : HALF_BAND_TAPS - 1;
+            at + CENTRE >= n ? HALF_BAND_TAPS - 1 - (at + CENTRE - (n - 1)) : HALF_BAND_TAPS - 1;
         for (std::int64_t i = first; i <= last; ++i) {
-            acc += taps[i] * in[at - centre + i];
+            acc += taps[i] * in[at - CENTRE + i];
         }
         out.frames[k] = toSample(acc);
     }

@@ -250,8 +250,9 @@ VstIntPtr PluginHost::processEvents(const std::vector<MidiMessage>& messages) {
     std::vector<VstMidiEvent> events(messages.size());
     // VstEvents declares two pointers; the rest follow in the same block.
     const std::size_t pointerCount = std::max<std::size_t>(messages.size(), 2);
-    std::vector<unsigned char> block(offsetof(VstEvents, events) +
-                                     pointerCount * sizeof(VstEvent*));
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): the block holds an array of pointers
+    const std::size_t pointerBytes = pointerCount * sizeof(VstEvent*);
+    std::vector<unsigned char> block(offsetof(VstEvents, events) + pointerBytes);
     auto* list = reinterpret_cast<VstEvents*>(block.data());
     list->numEvents = static_cast<VstInt32>(messages.size());
     list->reserved = 0;

@@ -8,8 +8,9 @@
 namespace orvik {
 
 AEffGUIEditor::AEffGUIEditor(AudioEffect* owner) : AEffEditor(owner) {
-    if (owner != nullptr)
+    if (owner != nullptr) {
         owner->setEditor(this);
+    }
 }
 
 AEffGUIEditor::~AEffGUIEditor() {
@@ -33,8 +34,9 @@ void AEffGUIEditor::close() {
 
 void AEffGUIEditor::idle() {
     updateFlag.store(false);
-    if (frame != nullptr)
+    if (frame != nullptr) {
         frame->idle();
+    }
 }
 
 void AEffGUIEditor::setParameter(int, float) {}
@@ -44,20 +46,24 @@ void AEffGUIEditor::postUpdate() {
 }
 
 void AEffGUIEditor::doIdleStuff() {
-    if (effect != nullptr)
+    if (effect != nullptr) {
         effect->masterIdle();
-    if (frame != nullptr)
+    }
+    if (frame != nullptr) {
         frame->doIdleStuff();
+    }
 }
 
 void AEffGUIEditor::beginEdit(int index) {
-    if (effect != nullptr)
+    if (effect != nullptr) {
         effect->beginEdit(index);
+    }
 }
 
 void AEffGUIEditor::endEdit(int index) {
-    if (effect != nullptr)
+    if (effect != nullptr) {
         effect->endEdit(index);
+    }
 }
 
 } // namespace orvik

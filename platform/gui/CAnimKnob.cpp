@@ -15,34 +15,41 @@ CAnimKnob::CAnimKnob(const CRect& rect, CControlListener* controlListener, int c
       heightOfOneImage(frameHeight), offset(bitmapOffset) {}
 
 int CAnimKnob::frameForValue() const {
-    if (subPixmaps <= 1)
+    if (subPixmaps <= 1) {
         return 0;
+    }
     const float v = getValue();
     int frameIndex = static_cast<int>(std::floor(v * static_cast<float>(subPixmaps - 1)));
-    if (frameIndex < 0)
+    if (frameIndex < 0) {
         frameIndex = 0;
-    if (frameIndex > subPixmaps - 1)
+    }
+    if (frameIndex > subPixmaps - 1) {
         frameIndex = subPixmaps - 1;
+    }
     return frameIndex;
 }
 
 void CAnimKnob::draw(CDrawContext* context) {
-    if (background != nullptr)
+    if (background != nullptr) {
         background->draw(context, size,
                          CPoint(offset.h, offset.v + frameForValue() * heightOfOneImage));
+    }
     setDirty(false);
 }
 
 int CAnimKnob::pressButtons(CDrawContext* context) {
-    if (!mouseEnabled)
+    if (!mouseEnabled) {
         return 0;
+    }
     const int buttons = context->getMouseButtons();
-    if (!(buttons & kLButton))
+    if (!(buttons & kLButton)) {
         return 0;
+    }
     if (buttons == (kLButton | kControl)) {
         setValue(defaultValue);
-        if (isDirty())
+        if (isDirty()) {
             notify(context);
+        }
         return 0;
     }
     return buttons;
@@ -50,8 +57,9 @@ int CAnimKnob::pressButtons(CDrawContext* context) {
 
 void CAnimKnob::mouse(CDrawContext* context, CPoint& where) {
     const int buttons = pressButtons(context);
-    if (buttons == 0)
+    if (buttons == 0) {
         return;
+    }
     beginEdit();
     followDrag(context, where, buttons, [] {});
     endEdit();

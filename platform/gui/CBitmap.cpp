@@ -12,13 +12,15 @@ CBitmap::CBitmap(int id) : platform(loadPlatformBitmap(id)), resourceId(id) {}
 
 CBitmap::CBitmap(const unsigned char* bmp, std::size_t size) {
     DecodedBitmap decoded;
-    if (BmpDecoder::decode(bmp, size, decoded))
+    if (BmpDecoder::decode(bmp, size, decoded)) {
         platform = createPlatformBitmap(decoded.width, decoded.height, decoded.pixels.data());
+    }
 }
 
 CBitmap::CBitmap(int width, int height, const std::uint32_t* pixels) {
-    if (width > 0 && height > 0 && pixels != nullptr)
+    if (width > 0 && height > 0 && pixels != nullptr) {
         platform = createPlatformBitmap(width, height, pixels);
+    }
 }
 
 CBitmap::~CBitmap() = default;
@@ -28,15 +30,18 @@ void CBitmap::remember() {
 }
 
 void CBitmap::forget() {
-    if (references.fetch_sub(1) == 1)
+    if (references.fetch_sub(1) == 1) {
         delete this;
+    }
 }
 
 void CBitmap::hold(CBitmap*& held, CBitmap* bitmap) {
-    if (bitmap != nullptr)
+    if (bitmap != nullptr) {
         bitmap->remember();
-    if (held != nullptr)
+    }
+    if (held != nullptr) {
         held->forget();
+    }
     held = bitmap;
 }
 
@@ -49,8 +54,9 @@ int CBitmap::getHeight() const {
 }
 
 void CBitmap::draw(CDrawContext* context, const CRect& rect, const CPoint& offset) {
-    if (context != nullptr && platform != nullptr)
+    if (context != nullptr && platform != nullptr) {
         context->drawBitmap(*platform, rect, offset);
+    }
 }
 
 } // namespace orvik

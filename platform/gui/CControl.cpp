@@ -16,8 +16,9 @@ CControl::CControl(const CRect& rect, CControlListener* controlListener, int con
 }
 
 CControl::~CControl() {
-    if (background != nullptr)
+    if (background != nullptr) {
         background->forget();
+    }
 }
 
 void CControl::setBackground(CBitmap* bitmap) {
@@ -31,16 +32,18 @@ void CControl::setValue(float val) {
 
 void CControl::bounceValue() {
     const float v = value.load();
-    if (v > vmax)
+    if (v > vmax) {
         value.store(vmax);
-    else if (v < vmin)
+    } else if (v < vmin) {
         value.store(vmin);
+    }
 }
 
 void CControl::setDirty(bool val) {
     CView::setDirty(val);
-    if (!val)
+    if (!val) {
         oldValue = value.load();
+    }
 }
 
 bool CControl::isDirty() const {
@@ -48,27 +51,32 @@ bool CControl::isDirty() const {
 }
 
 void CControl::beginEdit() {
-    if (frame != nullptr && frame->getEditor() != nullptr)
+    if (frame != nullptr && frame->getEditor() != nullptr) {
         frame->getEditor()->beginEdit(tag);
+    }
 }
 
 void CControl::endEdit() {
-    if (frame != nullptr && frame->getEditor() != nullptr)
+    if (frame != nullptr && frame->getEditor() != nullptr) {
         frame->getEditor()->endEdit(tag);
+    }
 }
 
 void CControl::doIdleStuff() {
-    if (frame == nullptr)
+    if (frame == nullptr) {
         return;
-    if (frame->getEditor() != nullptr)
+    }
+    if (frame->getEditor() != nullptr) {
         frame->getEditor()->doIdleStuff();
-    else
+    } else {
         frame->doIdleStuff();
+    }
 }
 
 void CControl::notify(CDrawContext* context) {
-    if (listener != nullptr)
+    if (listener != nullptr) {
         listener->valueChanged(context, this);
+    }
 }
 
 } // namespace orvik

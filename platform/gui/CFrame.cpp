@@ -9,23 +9,27 @@ namespace orvik {
 
 CFrame::CFrame(const CRect& rect, void* systemWindow, AEffGUIEditor* ownerEditor)
     : CView(rect), editor(ownerEditor), window(createPlatformWindow(*this)) {
-    if (window && window->open(systemWindow, size.width(), size.height()))
+    if (window && window->open(systemWindow, size.width(), size.height())) {
         context = std::make_unique<CDrawContext>(this, window->drawer(), window.get());
-    else
+    } else {
         window.reset();
+    }
     setDirty();
 }
 
 CFrame::~CFrame() {
     modalView = nullptr;
-    for (CView* view : views)
+    for (CView* view : views) {
         delete view;
+    }
     views.clear();
-    if (background != nullptr)
+    if (background != nullptr) {
         background->forget();
+    }
     context.reset();
-    if (window)
+    if (window) {
         window->close();
+    }
 }
 
 bool CFrame::isOpen() const {
@@ -38,22 +42,25 @@ void CFrame::setBackground(CBitmap* bitmap) {
 }
 
 bool CFrame::addView(CView* view) {
-    if (view == nullptr)
+    if (view == nullptr) {
         return false;
+    }
     view->setFrame(this);
     views.push_back(view);
     return true;
 }
 
 CView* CFrame::getView(int index) const {
-    if (index < 0 || index >= getNbViews())
+    if (index < 0 || index >= getNbViews()) {
         return nullptr;
+    }
     return views[static_cast<std::size_t>(index)];
 }
 
 bool CFrame::setModalView(CView* view) {
-    if (view != nullptr && modalView != nullptr)
+    if (view != nullptr && modalView != nullptr) {
         return false;
+    }
     modalView = view;
     return true;
 }
@@ -63,10 +70,12 @@ void CFrame::setDirty(bool val) {
 }
 
 void CFrame::draw(CDrawContext* ctx) {
-    if (ctx == nullptr)
+    if (ctx == nullptr) {
         return;
-    if (background != nullptr)
+    }
+    if (background != nullptr) {
         background->draw(ctx, size);
+    }
     for (CView* view : views) {
         if (view != modalView) {
             view->draw(ctx);
@@ -95,23 +104,26 @@ void CFrame::mouse(CDrawContext* ctx, CPoint& where) {
 
 bool CFrame::onDrop(CDrawContext* ctx, const CPoint& where) {
     for (auto it = views.rbegin(); it != views.rend(); ++it) {
-        if ((*it)->getMouseEnabled() && (*it)->getViewSize().pointInside(where))
+        if ((*it)->getMouseEnabled() && (*it)->getViewSize().pointInside(where)) {
             return (*it)->onDrop(ctx, where);
+        }
     }
     return false;
 }
 
 void CFrame::redraw() {
-    if (!context)
+    if (!context) {
         return;
+    }
     draw(context.get());
     CView::setDirty(false);
     show();
 }
 
 void CFrame::drawDirty() {
-    if (!context)
+    if (!context) {
         return;
+    }
     if (CView::isDirty()) {
         redraw();
         return;
@@ -120,38 +132,44 @@ void CFrame::drawDirty() {
     if (modalView != nullptr) {
         modalView->update(context.get());
     } else {
-        for (CView* view : views)
+        for (CView* view : views) {
             view->update(context.get());
+        }
     }
     show();
 }
 
 void CFrame::show() {
-    if (!context || !window)
+    if (!context || !window) {
         return;
+    }
     const CRect area =
         context->takeDrawnArea().intersection(CRect(0, 0, size.width(), size.height()));
-    if (!area.isEmpty())
+    if (!area.isEmpty()) {
         window->flush(area);
+    }
 }
 
 void CFrame::idle() {
-    if (!window)
+    if (!window) {
         return;
+    }
     window->processEvents();
     drawDirty();
 }
 
 void CFrame::doIdleStuff() {
     idle();
-    if (window)
+    if (window) {
         window->waitForEvents(DRAG_IDLE_WAIT_MS);
+    }
 }
 
 void CFrame::onMouseDown(const CPoint& where) {
     // Presses that arrive while a drag loop runs belong to that loop.
-    if (inMouse || !context)
+    if (inMouse || !context) {
         return;
+    }
     inMouse = true;
     CPoint p = where;
     mouse(context.get(), p);
@@ -160,8 +178,9 @@ void CFrame::onMouseDown(const CPoint& where) {
 }
 
 void CFrame::onDrop(const CPoint& where) {
-    if (context)
+    if (context) {
         onDrop(context.get(), where);
+    }
 }
 
 void CFrame::onPaint() {

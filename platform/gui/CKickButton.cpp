@@ -8,8 +8,9 @@ namespace orvik {
 
 void CKickButton::mouse(CDrawContext* context, CPoint& where) {
     const int buttons = pressButtons(context);
-    if (buttons == 0)
+    if (buttons == 0) {
         return;
+    }
     beginEdit();
     setValue(vmax);
     notify(context);

@@ -15,20 +15,24 @@ CMovieBitmap::CMovieBitmap(const CRect& rect, CControlListener* controlListener,
       heightOfOneImage(frameHeight), offset(bitmapOffset) {}
 
 int CMovieBitmap::frameForValue() const {
-    if (subPixmaps <= 1)
+    if (subPixmaps <= 1) {
         return 0;
+    }
     int frameIndex = static_cast<int>(std::floor(getValue() * float(subPixmaps - 1) + 0.5f));
-    if (frameIndex < 0)
+    if (frameIndex < 0) {
         frameIndex = 0;
-    if (frameIndex > subPixmaps - 1)
+    }
+    if (frameIndex > subPixmaps - 1) {
         frameIndex = subPixmaps - 1;
+    }
     return frameIndex;
 }
 
 void CMovieBitmap::draw(CDrawContext* context) {
-    if (background != nullptr)
+    if (background != nullptr) {
         background->draw(context, size,
                          CPoint(offset.h, offset.v + frameForValue() * heightOfOneImage));
+    }
     setDirty(false);
 }
 

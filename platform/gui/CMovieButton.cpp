@@ -8,12 +8,14 @@ namespace orvik {
 
 void CMovieButton::mouse(CDrawContext* context, CPoint& where) {
     const int buttons = pressButtons(context);
-    if (buttons == 0)
+    if (buttons == 0) {
         return;
+    }
     beginEdit();
     setValue(getValue() > 0.5f ? vmin : vmax);
-    if (isDirty())
+    if (isDirty()) {
         notify(context);
+    }
     // The press lasts until the button comes up.
     followPress(context, where, buttons);
     endEdit();

@@ -36,10 +36,11 @@ void CParamDisplay::draw(CDrawContext* context) {
         drawBox(context);
         if (!(style & kNoTextStyle)) {
             char text[PARAM_DISPLAY_TEXT_SIZE] = {};
-            if (stringConvert != nullptr)
+            if (stringConvert != nullptr) {
                 stringConvert(getValue(), text);
-            else
+            } else {
                 std::snprintf(text, sizeof text, "%2.2f", double(getValue()));
+            }
             text[sizeof text - 1] = '\0';
             drawText(context, text);
         }

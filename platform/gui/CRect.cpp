@@ -9,16 +9,19 @@ namespace orvik {
 CRect CRect::intersection(const CRect& r) const {
     CRect out(std::max(left, r.left), std::max(top, r.top), std::min(right, r.right),
               std::min(bottom, r.bottom));
-    if (out.isEmpty())
+    if (out.isEmpty()) {
         return CRect();
+    }
     return out;
 }
 
 CRect CRect::unite(const CRect& r) const {
-    if (r.isEmpty())
+    if (r.isEmpty()) {
         return *this;
-    if (isEmpty())
+    }
+    if (isEmpty()) {
         return r;
+    }
     return CRect(std::min(left, r.left), std::min(top, r.top), std::max(right, r.right),
                  std::max(bottom, r.bottom));
 }

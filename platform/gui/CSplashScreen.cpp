@@ -15,16 +15,19 @@ CSplashScreen::CSplashScreen(const CRect& rect, CControlListener* controlListene
 
 void CSplashScreen::draw(CDrawContext* context) {
     // Closed, the click area shows nothing of its own: the panel shows through.
-    if (getValue() > 0.5f && background != nullptr)
+    if (getValue() > 0.5f && background != nullptr) {
         background->draw(context, size, offset);
+    }
     setDirty(false);
 }
 
 void CSplashScreen::mouse(CDrawContext* context, CPoint&) {
-    if (!mouseEnabled)
+    if (!mouseEnabled) {
         return;
-    if (!(context->getMouseButtons() & kLButton))
+    }
+    if (!(context->getMouseButtons() & kLButton)) {
         return;
+    }
     if (getValue() > 0.5f) {
         setValue(vmin);
         size = keepSize;
@@ -36,8 +39,9 @@ void CSplashScreen::mouse(CDrawContext* context, CPoint&) {
         setValue(vmax);
         keepSize = size;
         size = toDisplay;
-        if (frame != nullptr)
+        if (frame != nullptr) {
             frame->setModalView(this);
+        }
         setDirty();
         update(context);
     }

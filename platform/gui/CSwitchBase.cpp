@@ -17,34 +17,41 @@ CSwitchBase::CSwitchBase(const CRect& rect, CControlListener* controlListener, i
       horizontal(isHorizontal) {}
 
 int CSwitchBase::frameForValue() const {
-    if (subPixmaps <= 1)
+    if (subPixmaps <= 1) {
         return 0;
+    }
     int frameIndex = static_cast<int>(std::nearbyint(getValue() * float(subPixmaps - 1)));
-    if (frameIndex < 0)
+    if (frameIndex < 0) {
         frameIndex = 0;
-    if (frameIndex > subPixmaps - 1)
+    }
+    if (frameIndex > subPixmaps - 1) {
         frameIndex = subPixmaps - 1;
+    }
     return frameIndex;
 }
 
 void CSwitchBase::draw(CDrawContext* context) {
-    if (background != nullptr)
+    if (background != nullptr) {
         background->draw(context, size,
                          CPoint(offset.h, offset.v + frameForValue() * heightOfOneImage));
+    }
     setDirty(false);
 }
 
 void CSwitchBase::mouse(CDrawContext* context, CPoint& where) {
-    if (!mouseEnabled)
+    if (!mouseEnabled) {
         return;
+    }
     int buttons = context->getMouseButtons();
-    if (!(buttons & kLButton))
+    if (!(buttons & kLButton)) {
         return;
+    }
     beginEdit();
     if (buttons == (kLButton | kControl)) {
         setValue(defaultValue);
-        if (isDirty())
+        if (isDirty()) {
             notify(context);
+        }
         endEdit();
         return;
     }
@@ -55,10 +62,12 @@ void CSwitchBase::mouse(CDrawContext* context, CPoint& where) {
         if (maxPositions > 1) {
             const int along = horizontal ? where.h - size.left : where.v - size.top;
             position = along * maxPositions / extent;
-            if (position < 0)
+            if (position < 0) {
                 position = 0;
-            if (position > maxPositions - 1)
+            }
+            if (position > maxPositions - 1) {
                 position = maxPositions - 1;
+            }
         }
         const float v = maxPositions > 1
                             ? vmin + (vmax - vmin) * float(position) / float(maxPositions - 1)

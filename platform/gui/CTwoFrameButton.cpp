@@ -15,14 +15,16 @@ CTwoFrameButton::CTwoFrameButton(const CRect& rect, CControlListener* controlLis
 
 void CTwoFrameButton::draw(CDrawContext* context) {
     const int frameIndex = getValue() > 0.5f ? 1 : 0;
-    if (background != nullptr)
+    if (background != nullptr) {
         background->draw(context, size, CPoint(offset.h, offset.v + frameIndex * heightOfOneImage));
+    }
     setDirty(false);
 }
 
 int CTwoFrameButton::pressButtons(CDrawContext* context) const {
-    if (!mouseEnabled)
+    if (!mouseEnabled) {
         return 0;
+    }
     const int buttons = context->getMouseButtons();
     return (buttons & kLButton) ? buttons : 0;
 }

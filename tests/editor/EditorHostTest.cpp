@@ -124,8 +124,9 @@ struct EditorInHost : ::testing::Test {
     void drag(int x, int y, int dy) {
         moveTo(x, y);
         button(true);
-        for (int step = 1; step <= 4; ++step)
+        for (int step = 1; step <= 4; ++step) {
             moveTo(x, y + dy * step / 4);
+        }
         button(false);
         settle();
     }
@@ -147,13 +148,16 @@ struct EditorInHost : ::testing::Test {
         for (int b = 0; b < 8; ++b) {
             host.prepareBuffers(512);
             host.processReplacing(512);
-            for (int c = 0; c < 2; ++c)
-                for (float v : host.output(c))
+            for (int c = 0; c < 2; ++c) {
+                for (float v : host.output(c)) {
                     sum += double(v) * double(v);
+                }
+            }
         }
         host.processEvents({{0x80, PAD_NOTE, 0, 0}});
-        for (int b = 0; b < 40; ++b)
+        for (int b = 0; b < 40; ++b) {
             host.processReplacing(512); // the half-second sample ends before the next note
+        }
         return sum;
     }
 
@@ -230,10 +234,11 @@ TEST_F(EditorInHost, PadsFilterMuteSoloAndLoadingWithTheMouse) {
     click(SOLO_X, SOLO_Y);
     EXPECT_EQ(host.getParameter(SOLO), 1.0f);
     EXPECT_EQ(host.getParameter(MUTE), 0.0f);
-    for (int p = 0; p < 16; ++p)
+    for (int p = 0; p < 16; ++p) {
         if (p != PAD) {
             EXPECT_EQ(host.getParameter(26 * p + 24), 1.0f) << p;
         }
+    }
     EXPECT_GT(playPad(), 0.0);
 
     screenshot("editor_host.png");
@@ -270,10 +275,12 @@ TEST_F(EditorInHost, EditGesturesNameTheParameterTheControlWrites) {
         click(c.x, c.y);
         std::vector<int> gestures;
         for (const HostCall& call : host.calls()) {
-            if (call.opcode == audioMasterBeginEdit)
+            if (call.opcode == audioMasterBeginEdit) {
                 gestures.push_back(call.index);
-            if (call.opcode == audioMasterEndEdit)
+            }
+            if (call.opcode == audioMasterEndEdit) {
                 gestures.push_back(-1000 - call.index);
+            }
         }
         const std::vector<int> expected = c.parameter < 0
                                               ? std::vector<int>{}
@@ -304,8 +311,9 @@ TEST_F(EditorInHost, TheHostKeepsIdlingWhileADialogIsOpen) {
     click(LOAD_X, LOAD_Y);
     ASSERT_TRUE(idleUntil([&] { return std::filesystem::exists(work / "dialog-calls"); }));
     int idlesWhileOpen = 0;
-    for (; idlesWhileOpen < 5; ++idlesWhileOpen)
+    for (; idlesWhileOpen < 5; ++idlesWhileOpen) {
         host.editIdle();
+    }
     std::ofstream(go) << "go\n";
     settle();
     EXPECT_EQ(idlesWhileOpen, 5);

@@ -66,40 +66,47 @@ std::uint32_t panelColour(int x, int y) {
 
 CBitmap* makePanel() {
     std::vector<std::uint32_t> px(W * H);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
             px[std::size_t(y * W + x)] = panelColour(x, y);
+        }
+    }
     return new CBitmap(W, H, px.data());
 }
 
 // Frame k of a knob strip: a dark disc-like square with a bar whose height shows k.
 CBitmap* makeKnobStrip(int size, int frames) {
     std::vector<std::uint32_t> px(std::size_t(size * size * frames));
-    for (int k = 0; k < frames; ++k)
-        for (int y = 0; y < size; ++y)
+    for (int k = 0; k < frames; ++k) {
+        for (int y = 0; y < size; ++y) {
             for (int x = 0; x < size; ++x) {
                 const bool bar =
                     x > size / 3 && x < 2 * size / 3 && (size - y) * (frames - 1) <= size * k;
                 px[std::size_t((k * size + y) * size + x)] = bar ? 0xE0E020u : 0x202028u;
             }
+        }
+    }
     return new CBitmap(size, size * frames, px.data());
 }
 
 CBitmap* makeTwoFrames(int w, int h, std::uint32_t off, std::uint32_t on) {
     std::vector<std::uint32_t> px(std::size_t(w * h * 2));
-    for (int i = 0; i < w * h * 2; ++i)
+    for (int i = 0; i < w * h * 2; ++i) {
         px[std::size_t(i)] = i < w * h ? off : on;
+    }
     return new CBitmap(w, h * 2, px.data());
 }
 
 CBitmap* makeZoneStrip() {
     std::vector<std::uint32_t> px(std::size_t(108 * 13 * 5));
-    for (int k = 0; k < 5; ++k)
-        for (int y = 0; y < 13; ++y)
+    for (int k = 0; k < 5; ++k) {
+        for (int y = 0; y < 13; ++y) {
             for (int x = 0; x < 108; ++x) {
                 const int zone = x < 21 ? 0 : x < 43 ? 1 : x < 64 ? 2 : x < 86 ? 3 : 4;
                 px[std::size_t((k * 13 + y) * 108 + x)] = zone == k ? 0x30D030u : 0x103010u;
             }
+        }
+    }
     return new CBitmap(108, 65, px.data());
 }
 
@@ -111,8 +118,9 @@ public:
     bool open(void* parent) override {
         AEffGUIEditor::open(parent);
         frame = new CFrame(CRect(0, 0, W, H), parent, this);
-        if (!frame->isOpen())
+        if (!frame->isOpen()) {
             return false;
+        }
         CBitmap* panel = makePanel();
         frame->setBackground(panel);
         popup.background = panel;
@@ -241,8 +249,9 @@ TEST_F(X11Editor, DrawsClicksAndDragsOnARealServer) {
     // A 100-pixel drag upwards from 0.0 reaches 1.0, in steps the loop follows.
     moveTo(60, 60);
     button(true);
-    for (int dy = 10; dy <= 100; dy += 10)
+    for (int dy = 10; dy <= 100; dy += 10) {
         moveTo(60, 60 - dy);
+    }
     button(false);
     settle();
     EXPECT_FLOAT_EQ(editor->knob->getValue(), 1.0f);

@@ -22,7 +22,7 @@ public:
     const std::array<int, 128>& table() const { return to_; }
 
 private:
-    std::array<int, 128> to_;
+    std::array<int, 128> to_{};
 };
 
 } // namespace orvik

@@ -96,7 +96,7 @@ void SampleShaper::shape(const std::string& inputPath, const std::string& output
         data[f] = sum / static_cast<double>(sourceChannels);
     }
     interleaved = {};
-    constexpr std::size_t channels = 1;
+    constexpr std::size_t CHANNELS = 1;
 
     // Cut to start..end.
     const double rate = info.samplerate;
@@ -116,8 +116,8 @@ void SampleShaper::shape(const std::string& inputPath, const std::string& output
     if (options.trimSilence) {
         const double level = fromDb(TRIM_SILENCE_DB);
         auto loud = [&](std::size_t f) {
-            for (std::size_t c = 0; c < channels; ++c) {
-                if (std::fabs(data[f * channels + c]) >= level) {
+            for (std::size_t c = 0; c < CHANNELS; ++c) {
+                if (std::fabs(data[f * CHANNELS + c]) >= level) {
                     return true;
                 }
             }
@@ -134,13 +134,13 @@ void SampleShaper::shape(const std::string& inputPath, const std::string& output
                             std::to_string(static_cast<int>(TRIM_SILENCE_DB)) + " dBFS)");
         }
     }
-    std::vector<double> out(data.begin() + static_cast<std::ptrdiff_t>(first * channels),
-                            data.begin() + static_cast<std::ptrdiff_t>(last * channels));
+    std::vector<double> out(data.begin() + static_cast<std::ptrdiff_t>(first * CHANNELS),
+                            data.begin() + static_cast<std::ptrdiff_t>(last * CHANNELS));
     frames = last - first;
     if (options.reverse) {
         for (std::size_t a = 0, b = frames - 1; a < b; ++a, --b) {
-            for (std::size_t c = 0; c < channels; ++c) {
-                std::swap(out[a * channels + c], out[b * channels + c]);
+            for (std::size_t c = 0; c < CHANNELS; ++c) {
+                std::swap(out[a * CHANNELS + c], out[b * CHANNELS + c]);
             }
         }
     }
@@ -152,8 +152,8 @@ void SampleShaper::shape(const std::string& inputPath, const std::string& output
             const std::size_t f = frames - fade + i;
             const double g =
                 fade > 1 ? 1.0 - static_cast<double>(i + 1) / static_cast<double>(fade) : 0.0;
-            for (std::size_t c = 0; c < channels; ++c) {
-                out[f * channels + c] *= g;
+            for (std::size_t c = 0; c < CHANNELS; ++c) {
+                out[f * CHANNELS + c] *= g;
             }
         }
     }

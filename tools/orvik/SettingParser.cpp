@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <set>
 
@@ -135,8 +136,8 @@ float SettingParser::valueOf(int index, const std::string& valueText, const std:
     // The steps whose text is the one wanted.
     std::vector<int> steps;
     std::string chosen;
-    double lowest = INFINITY;
-    double highest = -INFINITY;
+    double lowest = std::numeric_limits<double>::infinity();
+    double highest = -std::numeric_limits<double>::infinity();
     std::set<std::string> words;
     for (int i = 0; i <= DISPLAY_PROBE_STEPS; ++i) {
         const std::string& t = texts[static_cast<std::size_t>(i)];

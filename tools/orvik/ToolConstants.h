@@ -8,8 +8,9 @@
 
 namespace orvik {
 
-// Engine rates the plug-in runs at; render accepts exactly these.
-constexpr int TOOL_RATES[] = {44100, 48000, 96000};
+// The common session rates (the plug-in runs at any rate from 44100 to 192000 Hz);
+// render accepts exactly these.
+constexpr int TOOL_RATES[] = {44100, 48000, 88200, 96000, 176400, 192000};
 constexpr int DEFAULT_RENDER_RATE = 44100;
 constexpr int DEFAULT_BLOCK_SIZE = 512;
 constexpr int MIN_BLOCK_SIZE = 1;
@@ -45,12 +46,12 @@ constexpr std::uint64_t DITHER_SEED = 0x4f52'5649'4b44'4954ULL;
 // Sample shaping: what counts as silence for --trim-silence, the most samples
 // (frames times channels) held in memory while shaping.
 constexpr double TRIM_SILENCE_DB = -60.0;
-constexpr std::int64_t SHAPE_MAX_SAMPLES = 32 * 1024 * 1024;
+constexpr std::int64_t SHAPE_MAX_SAMPLES = std::int64_t{32} * 1024 * 1024;
 
 // Kit import: the velocity whose layer is taken by default, the largest
 // drumkit.xml read, and the choke groups a kit can use (1..5).
 constexpr double DEFAULT_LAYER_VELOCITY = 0.8;
-constexpr std::uint64_t MAX_DRUMKIT_XML_BYTES = 16 * 1024 * 1024;
+constexpr std::uint64_t MAX_DRUMKIT_XML_BYTES = std::uint64_t{16} * 1024 * 1024;
 constexpr int CHOKE_GROUPS = 5;
 
 // Display-form values are found among the texts the plug-in shows at this

@@ -50,7 +50,8 @@ void addSettingOption(CLI::App* cmd, std::vector<std::string>& settings) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+// Only a CLI11 construction error (a fault in the option set-up below) can leave main.
+int main(int argc, char** argv) { // NOLINT(bugprone-exception-escape)
     using namespace orvik;
 
     CLI::App app{"orvik: render MIDI through the ORVIK plug-in, make and inspect kit files"};

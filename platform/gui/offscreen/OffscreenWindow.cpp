@@ -16,8 +16,9 @@ struct OffscreenWindow::Surface {
 
     ~Surface() {
         drawer.reset();
-        if (image != nullptr)
+        if (image != nullptr) {
             cairo_surface_destroy(image);
+        }
     }
 };
 
@@ -29,12 +30,14 @@ OffscreenWindow::~OffscreenWindow() {
 
 bool OffscreenWindow::open(void*, int width, int height) {
     close();
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0) {
         return false;
+    }
     auto s = std::make_unique<Surface>();
     s->image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    if (cairo_surface_status(s->image) != CAIRO_STATUS_SUCCESS)
+    if (cairo_surface_status(s->image) != CAIRO_STATUS_SUCCESS) {
         return false;
+    }
     s->drawer = std::make_unique<CairoDrawer>(s->image);
     surface = std::move(s);
     return true;
@@ -57,8 +60,9 @@ PlatformDrawer* OffscreenWindow::drawer() {
 }
 
 void OffscreenWindow::flush(const CRect& area) {
-    if (surface)
+    if (surface) {
         cairo_surface_flush(surface->image);
+    }
     ++flushes;
     lastFlush = area;
 }
@@ -103,8 +107,9 @@ void OffscreenWindow::drop(const CPoint& where) {
 }
 
 std::uint32_t OffscreenWindow::pixel(int x, int y) const {
-    if (!surface || x < 0 || y < 0 || x >= width() || y >= height())
+    if (!surface || x < 0 || y < 0 || x >= width() || y >= height()) {
         return 0;
+    }
     cairo_surface_flush(surface->image);
     const unsigned char* data = cairo_image_surface_get_data(surface->image);
     const int stride = cairo_image_surface_get_stride(surface->image);
@@ -114,8 +119,9 @@ std::uint32_t OffscreenWindow::pixel(int x, int y) const {
 }
 
 bool OffscreenWindow::savePng(const char* path) const {
-    if (!surface || path == nullptr)
+    if (!surface || path == nullptr) {
         return false;
+    }
     return cairo_surface_write_to_png(surface->image, path) == CAIRO_STATUS_SUCCESS;
 }
 

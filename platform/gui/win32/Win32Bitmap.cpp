@@ -28,8 +28,9 @@ HINSTANCE Win32Bitmap::ownModule() {
 
 std::unique_ptr<PlatformBitmap> createPlatformBitmap(int width, int height,
                                                      const std::uint32_t* pixels) {
-    if (width <= 0 || height <= 0 || pixels == nullptr)
+    if (width <= 0 || height <= 0 || pixels == nullptr) {
         return nullptr;
+    }
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
@@ -39,8 +40,9 @@ std::unique_ptr<PlatformBitmap> createPlatformBitmap(int width, int height,
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     HBITMAP handle = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (handle == nullptr || bits == nullptr)
+    if (handle == nullptr || bits == nullptr) {
         return nullptr;
+    }
     // 32-bit DIB pixels are blue, green, red, unused in memory: the same word 0x00RRGGBB.
     std::memcpy(bits, pixels, std::size_t(width) * std::size_t(height) * 4);
     GdiFlush();
@@ -49,8 +51,9 @@ std::unique_ptr<PlatformBitmap> createPlatformBitmap(int width, int height,
 
 std::unique_ptr<PlatformBitmap> loadPlatformBitmap(int resourceId) {
     HBITMAP handle = LoadBitmapA(Win32Bitmap::ownModule(), MAKEINTRESOURCEA(resourceId));
-    if (handle == nullptr)
+    if (handle == nullptr) {
         return nullptr;
+    }
     return std::make_unique<Win32Bitmap>(handle);
 }
 

@@ -28,21 +28,25 @@ Win32Drawer::Win32Drawer(HDC target) : dc(target), sourceDc(CreateCompatibleDC(t
 }
 
 Win32Drawer::~Win32Drawer() {
-    if (originalFont != nullptr)
+    if (originalFont != nullptr) {
         SelectObject(dc, originalFont);
-    if (font != nullptr)
+    }
+    if (font != nullptr) {
         DeleteObject(font);
+    }
     DeleteDC(sourceDc);
 }
 
 void Win32Drawer::fillRect(const CRect& r, CColor c) {
-    if (!r.isEmpty())
+    if (!r.isEmpty()) {
         fill(dc, r.left, r.top, r.right, r.bottom, colourRef(c));
+    }
 }
 
 void Win32Drawer::frameRect(const CRect& r, CColor c) {
-    if (r.right < r.left || r.bottom < r.top)
+    if (r.right < r.left || r.bottom < r.top) {
         return;
+    }
     const COLORREF colour = colourRef(c);
     fill(dc, r.left, r.top, r.right + 1, r.top + 1, colour);
     fill(dc, r.left, r.bottom, r.right + 1, r.bottom + 1, colour);
@@ -51,19 +55,23 @@ void Win32Drawer::frameRect(const CRect& r, CColor c) {
 }
 
 void Win32Drawer::selectFont(const char* face, int height) {
-    if (face == nullptr || height <= 0 || (fontFace == face && fontHeight == height))
+    if (face == nullptr || height <= 0 || (fontFace == face && fontHeight == height)) {
         return;
+    }
     // A positive height asks for the character cell (ascent + descent) in pixels.
     HFONT next = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                              DEFAULT_PITCH | FF_SWISS, face);
-    if (next == nullptr)
+    if (next == nullptr) {
         return;
+    }
     HGDIOBJ previous = SelectObject(dc, next);
-    if (originalFont == nullptr)
+    if (originalFont == nullptr) {
         originalFont = previous;
-    if (font != nullptr)
+    }
+    if (font != nullptr) {
         DeleteObject(font);
+    }
     font = next;
     fontFace = face;
     fontHeight = height;

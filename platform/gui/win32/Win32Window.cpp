@@ -45,8 +45,9 @@ class Win32WindowProc {
 public:
     static LRESULT CALLBACK handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         auto* state = reinterpret_cast<Win32Window::State*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-        if (state == nullptr || state->owner == nullptr)
+        if (state == nullptr || state->owner == nullptr) {
             return DefWindowProcA(hwnd, message, wParam, lParam);
+        }
         Win32Window& window = *state->owner;
         switch (message) {
         case WM_PAINT: {
@@ -90,8 +91,9 @@ Win32Window::~Win32Window() {
 
 bool Win32Window::open(void* parent, int width, int height) {
     close();
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0) {
         return false;
+    }
     HINSTANCE module = Win32Bitmap::ownModule();
     char name[64];
     className(name, sizeof name);
@@ -105,8 +107,9 @@ bool Win32Window::open(void* parent, int width, int height) {
         windowClass.hInstance = module;
         windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
         windowClass.lpszClassName = name;
-        if (!RegisterClassExA(&windowClass))
+        if (!RegisterClassExA(&windowClass)) {
             return false;
+        }
     }
 
     auto s = std::make_unique<State>();
@@ -118,18 +121,21 @@ bool Win32Window::open(void* parent, int width, int height) {
                                                 : (WS_POPUP | WS_VISIBLE);
     s->window = CreateWindowExA(0, name, "ORVIK", style, 0, 0, width, height, parentWindow, nullptr,
                                 module, nullptr);
-    if (s->window == nullptr)
+    if (s->window == nullptr) {
         return false;
+    }
 
     HDC screen = GetDC(s->window);
     s->memoryDc = CreateCompatibleDC(screen);
     s->backBuffer = CreateCompatibleBitmap(screen, width, height);
     ReleaseDC(s->window, screen);
     if (s->memoryDc == nullptr || s->backBuffer == nullptr) {
-        if (s->backBuffer != nullptr)
+        if (s->backBuffer != nullptr) {
             DeleteObject(s->backBuffer);
-        if (s->memoryDc != nullptr)
+        }
+        if (s->memoryDc != nullptr) {
             DeleteDC(s->memoryDc);
+        }
         DestroyWindow(s->window);
         return false;
     }
@@ -142,8 +148,9 @@ bool Win32Window::open(void* parent, int width, int height) {
 }
 
 void Win32Window::close() {
-    if (!state)
+    if (!state) {
         return;
+    }
     SetWindowLongPtrA(state->window, GWLP_USERDATA, 0);
     DragAcceptFiles(state->window, FALSE);
     DestroyWindow(state->window);
@@ -167,8 +174,9 @@ PlatformDrawer* Win32Window::drawer() {
 }
 
 void Win32Window::flush(const CRect& area) {
-    if (!state || area.isEmpty())
+    if (!state || area.isEmpty()) {
         return;
+    }
     HDC dc = GetDC(state->window);
     BitBlt(dc, area.left, area.top, area.width(), area.height(), state->memoryDc, area.left,
            area.top, SRCCOPY);
@@ -176,8 +184,9 @@ void Win32Window::flush(const CRect& area) {
 }
 
 void Win32Window::processEvents() {
-    if (!state)
+    if (!state) {
         return;
+    }
     // Only this window's messages: the host's own loop handles the rest.
     MSG message;
     HWND hwnd = state->window;
@@ -198,26 +207,33 @@ int Win32Window::mouseButtons() {
         left = VK_RBUTTON;
         right = VK_LBUTTON;
     }
-    if (keyDown(left))
+    if (keyDown(left)) {
         bits |= kLButton;
-    if (keyDown(VK_MBUTTON))
+    }
+    if (keyDown(VK_MBUTTON)) {
         bits |= kMButton;
-    if (keyDown(right))
+    }
+    if (keyDown(right)) {
         bits |= kRButton;
-    if (keyDown(VK_SHIFT))
+    }
+    if (keyDown(VK_SHIFT)) {
         bits |= kShift;
-    if (keyDown(VK_CONTROL))
+    }
+    if (keyDown(VK_CONTROL)) {
         bits |= kControl;
-    if (keyDown(VK_MENU))
+    }
+    if (keyDown(VK_MENU)) {
         bits |= kAlt;
+    }
     return bits;
 }
 
 CPoint Win32Window::mouseLocation() {
     POINT p{};
     GetCursorPos(&p);
-    if (state)
+    if (state) {
         ScreenToClient(state->window, &p);
+    }
     return CPoint(p.x, p.y);
 }
 

@@ -25,8 +25,9 @@ int CairoBitmap::height() const {
 
 std::unique_ptr<PlatformBitmap> createPlatformBitmap(int width, int height,
                                                      const std::uint32_t* pixels) {
-    if (width <= 0 || height <= 0 || pixels == nullptr)
+    if (width <= 0 || height <= 0 || pixels == nullptr) {
         return nullptr;
+    }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
@@ -36,9 +37,10 @@ std::unique_ptr<PlatformBitmap> createPlatformBitmap(int width, int height,
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     // RGB24 is one native 32-bit word per pixel, 0x00RRGGBB, as the pixels come.
-    for (int y = 0; y < height; ++y)
+    for (int y = 0; y < height; ++y) {
         std::memcpy(data + std::size_t(y) * std::size_t(stride),
                     pixels + std::size_t(y) * std::size_t(width), std::size_t(width) * 4);
+    }
     cairo_surface_mark_dirty(surface);
     return std::make_unique<CairoBitmap>(surface);
 }
@@ -46,8 +48,9 @@ std::unique_ptr<PlatformBitmap> createPlatformBitmap(int width, int height,
 std::unique_ptr<PlatformBitmap> loadPlatformBitmap(int resourceId) {
     const BitmapResource resource = findBitmapResource(resourceId);
     DecodedBitmap decoded;
-    if (!BmpDecoder::decode(resource.data, resource.size, decoded))
+    if (!BmpDecoder::decode(resource.data, resource.size, decoded)) {
         return nullptr;
+    }
     return createPlatformBitmap(decoded.width, decoded.height, decoded.pixels.data());
 }
 

@@ -22,8 +22,9 @@ void CairoDrawer::setColour(CColor c) {
 }
 
 void CairoDrawer::fillRect(const CRect& r, CColor c) {
-    if (r.isEmpty())
+    if (r.isEmpty()) {
         return;
+    }
     setColour(c);
     cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
     cairo_fill(cr);
@@ -32,8 +33,9 @@ void CairoDrawer::fillRect(const CRect& r, CColor c) {
 void CairoDrawer::frameRect(const CRect& r, CColor c) {
     const int w = r.right - r.left + 1;
     const int h = r.bottom - r.top + 1;
-    if (w <= 0 || h <= 0)
+    if (w <= 0 || h <= 0) {
         return;
+    }
     setColour(c);
     cairo_rectangle(cr, r.left, r.top, w, 1);
     cairo_rectangle(cr, r.left, r.bottom, w, 1);
@@ -43,10 +45,12 @@ void CairoDrawer::frameRect(const CRect& r, CColor c) {
 }
 
 void CairoDrawer::selectFont(const char* face, int height) {
-    if (face == nullptr || height <= 0)
+    if (face == nullptr || height <= 0) {
         return;
-    if (fontFace == face && fontHeight == height)
+    }
+    if (fontFace == face && fontHeight == height) {
         return;
+    }
     fontFace = face;
     fontHeight = height;
     const std::string family = CairoFont::familyFor(face);
@@ -84,8 +88,9 @@ int CairoDrawer::textDescent() {
 }
 
 void CairoDrawer::drawText(const char* text, int x, int baseline, const CRect& clip, CColor c) {
-    if (clip.isEmpty())
+    if (clip.isEmpty()) {
         return;
+    }
     cairo_save(cr);
     cairo_rectangle(cr, clip.left, clip.top, clip.width(), clip.height());
     cairo_clip(cr);
@@ -96,15 +101,17 @@ void CairoDrawer::drawText(const char* text, int x, int baseline, const CRect& c
 }
 
 void CairoDrawer::drawBitmap(const PlatformBitmap& bitmap, const CRect& dest, const CPoint& src) {
-    if (dest.isEmpty())
+    if (dest.isEmpty()) {
         return;
+    }
     const auto& cb = static_cast<const CairoBitmap&>(bitmap);
     // Only the bitmap's own pixels are copied; outside them the target keeps what it has.
     CRect area =
         dest.intersection(CRect(dest.left - src.h, dest.top - src.v, dest.left - src.h + cb.width(),
                                 dest.top - src.v + cb.height()));
-    if (area.isEmpty())
+    if (area.isEmpty()) {
         return;
+    }
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, cb.surface(), dest.left - src.h, dest.top - src.v);

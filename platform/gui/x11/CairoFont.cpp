@@ -15,16 +15,18 @@ namespace {
 std::string matchedFamily(const char* name) {
     std::string family;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
-    if (pattern == nullptr)
+    if (pattern == nullptr) {
         return family;
+    }
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     if (match != nullptr) {
         FcChar8* value = nullptr;
-        if (FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch && value != nullptr)
+        if (FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch && value != nullptr) {
             family = reinterpret_cast<const char*>(value);
+        }
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
@@ -33,8 +35,9 @@ std::string matchedFamily(const char* name) {
 
 std::string findArialLike() {
     for (const char* candidate : {"Arial", "Liberation Sans", "DejaVu Sans"}) {
-        if (matchedFamily(candidate) == candidate)
+        if (matchedFamily(candidate) == candidate) {
             return candidate;
+        }
     }
     // Whatever fontconfig offers for a sans face.
     const std::string fallback = matchedFamily("sans-serif");
@@ -44,8 +47,9 @@ std::string findArialLike() {
 } // namespace
 
 std::string CairoFont::familyFor(const char* face) {
-    if (face == nullptr || std::strcmp(face, "Arial") != 0)
+    if (face == nullptr || std::strcmp(face, "Arial") != 0) {
         return face != nullptr ? face : "sans-serif";
+    }
     static std::once_flag once;
     static std::string arial;
     std::call_once(once, [] { arial = findArialLike(); });

@@ -26,18 +26,24 @@ constexpr int XDND_FINISHED_ACTION_SLOT = 2;
 
 int bitsFromState(unsigned int state) {
     int bits = 0;
-    if (state & Button1Mask)
+    if (state & Button1Mask) {
         bits |= kLButton;
-    if (state & Button2Mask)
+    }
+    if (state & Button2Mask) {
         bits |= kMButton;
-    if (state & Button3Mask)
+    }
+    if (state & Button3Mask) {
         bits |= kRButton;
-    if (state & ShiftMask)
+    }
+    if (state & ShiftMask) {
         bits |= kShift;
-    if (state & ControlMask)
+    }
+    if (state & ControlMask) {
         bits |= kControl;
-    if (state & Mod1Mask)
+    }
+    if (state & Mod1Mask) {
         bits |= kAlt;
+    }
     return bits;
 }
 
@@ -99,17 +105,20 @@ X11Window::~X11Window() {
 
 bool X11Window::open(void* parent, int width, int height) {
     close();
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0) {
         return false;
+    }
     auto s = std::make_unique<State>();
     s->display = XOpenDisplay(nullptr);
-    if (s->display == nullptr)
+    if (s->display == nullptr) {
         return false;
+    }
     s->width = width;
     s->height = height;
     Window parentWindow = static_cast<Window>(reinterpret_cast<std::uintptr_t>(parent));
-    if (parentWindow == 0)
+    if (parentWindow == 0) {
         parentWindow = DefaultRootWindow(s->display);
+    }
 
     XSetWindowAttributes attributes{};
     attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
@@ -150,8 +159,9 @@ bool X11Window::open(void* parent, int width, int height) {
 }
 
 void X11Window::close() {
-    if (!state)
+    if (!state) {
         return;
+    }
     state->drawer.reset();
     cairo_surface_destroy(state->back);
     cairo_surface_destroy(state->onScreen);
@@ -173,8 +183,9 @@ PlatformDrawer* X11Window::drawer() {
 }
 
 void X11Window::flush(const CRect& area) {
-    if (!state || area.isEmpty())
+    if (!state || area.isEmpty()) {
         return;
+    }
     cairo_surface_flush(state->back);
     cairo_t* cr = cairo_create(state->onScreen);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -187,14 +198,16 @@ void X11Window::flush(const CRect& area) {
 }
 
 void X11Window::processEvents() {
-    if (!state)
+    if (!state) {
         return;
+    }
     State& s = *state;
     while (XPending(s.display) > 0) {
         XEvent event;
         XNextEvent(s.display, &event);
-        if (event.xany.window != s.window)
+        if (event.xany.window != s.window) {
             continue;
+        }
         bool pointerEvent = false;
         switch (event.type) {
         case Expose:
@@ -205,8 +218,9 @@ void X11Window::processEvents() {
             break;
         case ButtonPress: {
             const int bit = bitForButton(event.xbutton.button);
-            if (bit == 0)
+            if (bit == 0) {
                 break; // wheel
+            }
             s.eventButtons = bitsFromState(event.xbutton.state) | bit;
             s.eventWhere = CPoint(event.xbutton.x, event.xbutton.y);
             if (s.delivering) {
@@ -216,8 +230,9 @@ void X11Window::processEvents() {
             s.delivering = true;
             listener.onMouseDown(s.eventWhere);
             // The listener may have closed the window.
-            if (!state)
+            if (!state) {
                 return;
+            }
             s.delivering = false;
             break;
         }
@@ -247,8 +262,9 @@ void X11Window::processEvents() {
                                   XDND_STATUS_ACTION_SLOT, s.xdndActionCopy);
             } else if (type == s.xdndDrop) {
                 listener.onDrop(s.dropWhere);
-                if (!state)
+                if (!state) {
                     return;
+                }
                 replyToDragSource(s.display, s.window, source, s.xdndFinished,
                                   XDND_FINISHED_ACTION_SLOT, s.xdndActionCopy);
             }
@@ -258,41 +274,49 @@ void X11Window::processEvents() {
             break;
         }
         // Inside a drag loop, one pointer step per pass.
-        if (pointerEvent && s.delivering)
+        if (pointerEvent && s.delivering) {
             return;
+        }
     }
 }
 
 void X11Window::waitForEvents(int ms) {
-    if (!state || XEventsQueued(state->display, QueuedAfterFlush) > 0)
+    if (!state || XEventsQueued(state->display, QueuedAfterFlush) > 0) {
         return;
+    }
     pollfd fd{ConnectionNumber(state->display), POLLIN, 0};
     poll(&fd, 1, ms);
 }
 
 int X11Window::mouseButtons() {
-    if (!state)
+    if (!state) {
         return 0;
-    if (XEventsQueued(state->display, QueuedAlready) > 0)
+    }
+    if (XEventsQueued(state->display, QueuedAlready) > 0) {
         return state->eventButtons;
+    }
     Window root = 0, child = 0;
     int rx = 0, ry = 0, wx = 0, wy = 0;
     unsigned int mask = 0;
-    if (!XQueryPointer(state->display, state->window, &root, &child, &rx, &ry, &wx, &wy, &mask))
+    if (!XQueryPointer(state->display, state->window, &root, &child, &rx, &ry, &wx, &wy, &mask)) {
         return state->eventButtons;
+    }
     return bitsFromState(mask);
 }
 
 CPoint X11Window::mouseLocation() {
-    if (!state)
+    if (!state) {
         return CPoint();
-    if (XEventsQueued(state->display, QueuedAlready) > 0)
+    }
+    if (XEventsQueued(state->display, QueuedAlready) > 0) {
         return state->eventWhere;
+    }
     Window root = 0, child = 0;
     int rx = 0, ry = 0, wx = 0, wy = 0;
     unsigned int mask = 0;
-    if (!XQueryPointer(state->display, state->window, &root, &child, &rx, &ry, &wx, &wy, &mask))
+    if (!XQueryPointer(state->display, state->window, &root, &child, &rx, &ry, &wx, &wy, &mask)) {
         return state->eventWhere;
+    }
     return CPoint(wx, wy);
 }
 

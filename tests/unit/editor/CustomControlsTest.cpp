@@ -109,8 +109,9 @@ TEST_F(Knobs, DragRatesShiftAndTheUnclampedBase) {
         drag(c.buttons, c.steps);
         EXPECT_FLOAT_EQ(knob->getValue(), c.end) << c.what;
         ASSERT_EQ(heard.values.size(), c.reported.size()) << c.what;
-        for (std::size_t i = 0; i < c.reported.size(); ++i)
+        for (std::size_t i = 0; i < c.reported.size(); ++i) {
             EXPECT_NEAR(heard.values[i], c.reported[i], 1e-6) << c.what << " report " << i;
+        }
     }
     // A knob drag is not a bracketed gesture.
     EXPECT_TRUE(effect.edits.empty());
@@ -169,8 +170,9 @@ TEST_F(Knobs, PopupShowsValueTextBesideTheKnobAndIsErasedAfterwards) {
 
     // Erased: the panel is back under the box and the editor redrew the neighbours.
     for (auto [x, y] :
-         {std::pair{p.left, p.top}, {p.right - 1, p.bottom - 1}, {p.left + 30, p.top + 6}})
+         {std::pair{p.left, p.top}, {p.right - 1, p.bottom - 1}, {p.left + 30, p.top + 6}}) {
         EXPECT_EQ(window().pixel(x, y), panelColour(x, y)) << x << "," << y;
+    }
     EXPECT_EQ(neighbours.tags, std::vector<int>{TAG});
 }
 
@@ -187,9 +189,11 @@ TEST_F(Knobs, PopupBoxPixels) {
     EXPECT_EQ(window().pixel(p.right - 3, p.top + 3), black);
     // Some text pixels are red-ish inside the box, left-aligned near its start.
     int textPixels = 0;
-    for (int y = p.top + 1; y < p.bottom - 1; ++y)
-        for (int x = p.left + 1; x < p.left + 30; ++x)
+    for (int y = p.top + 1; y < p.bottom - 1; ++y) {
+        for (int x = p.left + 1; x < p.left + 30; ++x) {
             textPixels += (window().pixel(x, y) & 0xFF0000) != 0 ? 1 : 0;
+        }
+    }
     EXPECT_GT(textPixels, 5);
 
     // Unchanged place and text leave it clean.
@@ -310,9 +314,11 @@ TEST(TextDisplay, StartsBlankAndDrawsItsTextNotTheValue) {
     editor.idle();
     auto redPixels = [&] {
         int n = 0;
-        for (int y = 10; y < 24; ++y)
-            for (int x = 10; x < 69; ++x)
+        for (int y = 10; y < 24; ++y) {
+            for (int x = 10; x < 69; ++x) {
                 n += (editor.window().pixel(x, y) & 0xFF0000) > 0x400000 ? 1 : 0;
+            }
+        }
         return n;
     };
     EXPECT_EQ(redPixels(), 0);

@@ -26,28 +26,34 @@ float marker(int pad, int kind) {
 
 std::vector<int> mutedPads(SamplerPlugin* plugin) {
     std::vector<int> muted;
-    for (int p = 0; p < PAD_COUNT; ++p)
-        if (plugin->getParameter(padParam(p, KIND_MUTE)) >= 1.0f)
+    for (int p = 0; p < PAD_COUNT; ++p) {
+        if (plugin->getParameter(padParam(p, KIND_MUTE)) >= 1.0f) {
             muted.push_back(p);
+        }
+    }
     return muted;
 }
 
 std::vector<int> allBut(std::initializer_list<int> except) {
     std::vector<int> out;
-    for (int p = 0; p < PAD_COUNT; ++p)
-        if (std::find(except.begin(), except.end(), p) == except.end())
+    for (int p = 0; p < PAD_COUNT; ++p) {
+        if (std::find(except.begin(), except.end(), p) == except.end()) {
             out.push_back(p);
+        }
+    }
     return out;
 }
 
 } // namespace
 
 TEST_F(EditorBehaviour, PadButtonSelectsItsPadAndTheTopSectionFollows) {
-    for (int k = 0; k < 22; ++k)
+    for (int k = 0; k < 22; ++k) {
         plugin->setParameter(padParam(4, k), marker(4, k));
+    }
     // Pad 4 is not selected: none of that reaches the top section.
-    for (int k = 0; k < 22; ++k)
+    for (int k = 0; k < 22; ++k) {
         EXPECT_EQ(control(k)->getValue(), param(k)) << "kind " << k;
+    }
 
     automated.clear();
     click(TAG_PAD_BUTTON + 4);
@@ -55,10 +61,12 @@ TEST_F(EditorBehaviour, PadButtonSelectsItsPadAndTheTopSectionFollows) {
     EXPECT_EQ(param(417), 4.0f * (1.0f / 15));
     // The selection is not recorded as automation.
     EXPECT_TRUE(automated.empty());
-    for (int p = 0; p < PAD_COUNT; ++p)
+    for (int p = 0; p < PAD_COUNT; ++p) {
         EXPECT_EQ(control(TAG_PAD_LIGHT + p)->getValue(), p == 4 ? 1.0f : 0.0f) << p;
-    for (int k = 0; k < 22; ++k)
+    }
+    for (int k = 0; k < 22; ++k) {
         EXPECT_EQ(control(k)->getValue(), marker(4, k)) << "kind " << k;
+    }
     EXPECT_EQ(static_cast<ValueKnob*>(control(417))->frameForValue(), 4);
     EXPECT_EQ(static_cast<ValueKnob*>(control(12))->parameterIndex(), 104 + 12);
     // The button came back up with the mouse.
@@ -183,9 +191,11 @@ TEST_F(EditorBehaviour, EmptyPadButtonSelectsAndPlaysNothing) {
 TEST_F(EditorBehaviour, MidiNotesShowOnThePadButtons) {
     auto pressed = [&] {
         std::vector<int> on;
-        for (int p = 0; p < PAD_COUNT; ++p)
-            if (control(TAG_PAD_BUTTON + p)->getValue() == 1.0f)
+        for (int p = 0; p < PAD_COUNT; ++p) {
+            if (control(TAG_PAD_BUTTON + p)->getValue() == 1.0f) {
                 on.push_back(p);
+            }
+        }
         return on;
     };
     midi(0x90, 36, 100);

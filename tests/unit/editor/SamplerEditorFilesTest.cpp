@@ -68,15 +68,17 @@ protected:
     void TearDown() override {
         EditorFixture::TearDown();
         setenv("PATH", oldPath.c_str(), 1);
-        if (hadNoDialogs)
+        if (hadNoDialogs) {
             setenv("ORVIK_NO_DIALOGS", "1", 1);
+        }
         fs::remove_all(dir);
     }
     int dialogCalls() {
         std::ifstream log(dir / "calls");
         int n = 0;
-        for (std::string line; std::getline(log, line);)
+        for (std::string line; std::getline(log, line);) {
             ++n;
+        }
         return n;
     }
     void letDialogsAnswer() { std::ofstream(dir / "go") << "go\n"; }
@@ -98,8 +100,9 @@ protected:
     }
     void waitForDialogStart() {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (dialogCalls() == 0 && std::chrono::steady_clock::now() < deadline)
+        while (dialogCalls() == 0 && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         ASSERT_EQ(dialogCalls(), 1);
     }
 
@@ -141,8 +144,9 @@ TEST_F(EditorFiles, NoSecondFileCommandWhileADialogIsOpen) {
     ASSERT_TRUE(editor->isEditorBusy());
     waitForDialogStart();
 
-    for (int tag : {TAG_PAD_LOAD + 3, TAG_KIT_LOAD, TAG_KIT_SAVE})
+    for (int tag : {TAG_PAD_LOAD + 3, TAG_KIT_LOAD, TAG_KIT_SAVE}) {
         click(tag);
+    }
     letDialogsAnswer();
     idleUntilDialogEnds();
     EXPECT_EQ(dialogCalls(), 1);
@@ -253,8 +257,9 @@ TEST_F(EditorFiles, AMissingDialogProgramIsToldOnce) {
     }
     std::ifstream notices(dir / "notices");
     std::vector<std::string> lines;
-    for (std::string line; std::getline(notices, line);)
+    for (std::string line; std::getline(notices, line);) {
         lines.push_back(line);
+    }
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("zenity"), std::string::npos);
     EXPECT_NE(lines[0].find("kdialog"), std::string::npos);

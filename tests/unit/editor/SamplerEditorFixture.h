@@ -27,12 +27,15 @@ inline int displayUpdates = 0;
 
 inline VstIntPtr VSTCALLBACK editorTestHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr,
                                             void*, float opt) {
-    if (opcode == audioMasterVersion)
+    if (opcode == audioMasterVersion) {
         return 2400;
-    if (opcode == audioMasterAutomate && automationLog != nullptr)
+    }
+    if (opcode == audioMasterAutomate && automationLog != nullptr) {
         automationLog->emplace_back(index, opt);
-    if (opcode == audioMasterUpdateDisplay)
+    }
+    if (opcode == audioMasterUpdateDisplay) {
         ++displayUpdates;
+    }
     return 0;
 }
 
@@ -82,13 +85,16 @@ protected:
     float renderPeak(int frames = 512) {
         std::vector<std::vector<float>> buffers(6, std::vector<float>(std::size_t(frames)));
         float* outs[6];
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < 6; ++i) {
             outs[i] = buffers[std::size_t(i)].data();
+        }
         plugin->processReplacing(nullptr, outs, frames);
         float peak = 0.0f;
-        for (const auto& b : buffers)
-            for (float v : b)
+        for (const auto& b : buffers) {
+            for (float v : b) {
                 peak = std::max(peak, v < 0 ? -v : v);
+            }
+        }
         return peak;
     }
     int selected() { return editor->selectedPad(); }

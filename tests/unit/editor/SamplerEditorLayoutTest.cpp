@@ -39,26 +39,36 @@ struct Expected {
 
 const char* className(const CView* v) {
     const std::type_info& t = typeid(*v);
-    if (t == typeid(ValueKnob))
+    if (t == typeid(ValueKnob)) {
         return "ValueKnob";
-    if (t == typeid(TextDisplay))
+    }
+    if (t == typeid(TextDisplay)) {
         return "TextDisplay";
-    if (t == typeid(CHorizontalSwitch))
+    }
+    if (t == typeid(CHorizontalSwitch)) {
         return "CHorizontalSwitch";
-    if (t == typeid(CVerticalSwitch))
+    }
+    if (t == typeid(CVerticalSwitch)) {
         return "CVerticalSwitch";
-    if (t == typeid(CKickButton))
+    }
+    if (t == typeid(CKickButton)) {
         return "CKickButton";
-    if (t == typeid(CMovieButton))
+    }
+    if (t == typeid(CMovieButton)) {
         return "CMovieButton";
-    if (t == typeid(CMovieBitmap))
+    }
+    if (t == typeid(CMovieBitmap)) {
         return "CMovieBitmap";
-    if (t == typeid(ZoneToggle))
+    }
+    if (t == typeid(ZoneToggle)) {
         return "ZoneToggle";
-    if (t == typeid(ZoneSelector))
+    }
+    if (t == typeid(ZoneSelector)) {
         return "ZoneSelector";
-    if (t == typeid(CSplashScreen))
+    }
+    if (t == typeid(CSplashScreen)) {
         return "CSplashScreen";
+    }
     return "other";
 }
 
@@ -115,8 +125,9 @@ std::vector<Expected> expectedPanel() {
                  {14, 483, 141, 0.0f}, {15, 531, 141, 1.0f}, {17, 483, 197, 0.5f},
                  {16, 531, 197, 0.0f}, {18, 598, 141, 0.0f}, {19, 646, 141, 1.0f},
                  {20, 646, 197, 0.0f}, {21, 598, 197, 0.0f}};
-    for (const auto& k : knobs)
+    for (const auto& k : knobs) {
         e.push_back({Knob, 105, {k.left, k.top, k.left + 41, k.top + 41}, k.kind, k.def, 27, 41});
+    }
 
     const int lightLeft[] = {65, 143, 222, 300, 378, 456, 535, 613};
     const int levelLeft[] = {69, 147, 226, 304, 381, 459, 538, 617};
@@ -202,8 +213,9 @@ TEST_F(EditorLayout, EveryControlInCreationOrder) {
     }
     // No control carries tag 420 or 456..471.
     EXPECT_EQ(tags.count(420), 0u);
-    for (int t = 456; t < 472; ++t)
+    for (int t = 456; t < 472; ++t) {
         EXPECT_EQ(tags.count(t), 0u);
+    }
 }
 
 TEST_F(EditorLayout, InitialStateFollowsTheParameters) {
@@ -213,8 +225,9 @@ TEST_F(EditorLayout, InitialStateFollowsTheParameters) {
     plugin->setParameter(416, 0.0f);
     EXPECT_EQ(voices->frameForValue(), 0);
     EXPECT_EQ(static_cast<CMovieBitmap*>(control(424))->getValue(), 1.0f);
-    for (int p = 1; p < PAD_COUNT; ++p)
+    for (int p = 1; p < PAD_COUNT; ++p) {
         EXPECT_EQ(control(424 + p)->getValue(), 0.0f);
+    }
     EXPECT_EQ(control(26 * 15 + 22)->getValue(), 1.0f);
 
     // Reopened, the panel is rebuilt from the current values, and the selection follows
@@ -237,20 +250,24 @@ TEST_F(EditorLayout, PopupNeighboursAreTheControlsUnderEachPopup) {
     int knobsWithPopup = 0;
     for (int i = 0; i < frame->getNbViews(); ++i) {
         auto* knob = dynamic_cast<ValueKnob*>(frame->getView(i));
-        if (knob == nullptr || !knob->popupEnabled)
+        if (knob == nullptr || !knob->popupEnabled) {
             continue;
+        }
         ++knobsWithPopup;
         std::set<int> under;
         for (int j = 0; j < frame->getNbViews(); ++j) {
             auto* other = dynamic_cast<CControl*>(frame->getView(j));
-            if (j != i && other->getViewSize().rectOverlap(knob->popupRect))
+            if (j != i && other->getViewSize().rectOverlap(knob->popupRect)) {
                 under.insert(other->getTag());
+            }
         }
         const int* listed = editor->popupNeighboursOf(knob->getTag());
         std::set<int> table;
-        for (int k = 0; k < 2; ++k)
-            if (listed[k] >= 0)
+        for (int k = 0; k < 2; ++k) {
+            if (listed[k] >= 0) {
                 table.insert(listed[k]);
+            }
+        }
         EXPECT_EQ(table, under) << "knob " << knob->getTag();
     }
     EXPECT_EQ(knobsWithPopup, 18 + 32);

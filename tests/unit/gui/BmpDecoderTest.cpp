@@ -16,8 +16,9 @@ void put16(std::vector<unsigned char>& b, std::size_t at, unsigned v) {
     b[at + 1] = static_cast<unsigned char>(v >> 8);
 }
 void put32(std::vector<unsigned char>& b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         b[at + std::size_t(i)] = static_cast<unsigned char>(v >> (8 * i));
+    }
 }
 
 // A 3 x 2 bitmap, 8 bits with a 3-colour palette, stored bottom-up with padded rows.
@@ -74,8 +75,9 @@ TEST(BmpDecoder, TwentyFourBitTopDown) {
     put16(b, 26, 1);
     put16(b, 28, 24);
     const unsigned char px[6] = {0x03, 0x02, 0x01, 0x30, 0x20, 0x10}; // blue, green, red
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
         b[54 + std::size_t(i)] = px[i];
+    }
     DecodedBitmap out;
     ASSERT_TRUE(BmpDecoder::decode(b.data(), b.size(), out));
     EXPECT_EQ(out.pixels, (std::vector<std::uint32_t>{0x010203, 0x102030}));
@@ -104,12 +106,14 @@ TEST(BmpDecoder, RefusesMalformedImages) {
     };
     for (const Case& c : cases) {
         auto b = palettised();
-        if (c.width == 2)
+        if (c.width == 2) {
             put16(b, c.at, c.value);
-        else if (c.width == 4)
+        } else if (c.width == 4) {
             put32(b, c.at, c.value);
-        if (c.truncateTo != 0)
+        }
+        if (c.truncateTo != 0) {
             b.resize(c.truncateTo);
+        }
         DecodedBitmap out;
         EXPECT_FALSE(BmpDecoder::decode(b.data(), b.size(), out)) << c.what;
         EXPECT_TRUE(out.pixels.empty()) << c.what;

@@ -87,9 +87,11 @@ inline std::uint32_t panelColour(int x, int y) {
 }
 inline CBitmap* makePanel(int width = PANEL_W, int height = PANEL_H) {
     std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(height));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] = panelColour(x, y);
+        }
+    }
     return new CBitmap(width, height, pixels.data());
 }
 
@@ -100,18 +102,22 @@ inline std::uint32_t stripColour(int k) {
 }
 inline CBitmap* makeStrip(int width, int frameHeight, int frames) {
     std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(frameHeight * frames));
-    for (int k = 0; k < frames; ++k)
-        for (int i = 0; i < width * frameHeight; ++i)
+    for (int k = 0; k < frames; ++k) {
+        for (int i = 0; i < width * frameHeight; ++i) {
             pixels[std::size_t(k * width * frameHeight + i)] = stripColour(k);
+        }
+    }
     return new CBitmap(width, frameHeight * frames, pixels.data());
 }
 
 // The frame index a strip pixel shows, or -1.
 inline int stripFrameAt(OffscreenWindow& window, int x, int y, int frames) {
     const std::uint32_t p = window.pixel(x, y);
-    for (int k = 0; k < frames; ++k)
-        if (stripColour(k) == p)
+    for (int k = 0; k < frames; ++k) {
+        if (stripColour(k) == p) {
             return k;
+        }
+    }
     return -1;
 }
 
@@ -119,8 +125,9 @@ inline int stripFrameAt(OffscreenWindow& window, int x, int y, int frames) {
 inline std::vector<OffscreenWindow::MouseState> dragPath(int x, int y0,
                                                          std::vector<std::pair<int, int>> steps) {
     std::vector<OffscreenWindow::MouseState> out;
-    for (auto [buttons, dy] : steps)
+    for (auto [buttons, dy] : steps) {
         out.push_back({buttons, CPoint(x, y0 - dy)});
+    }
     return out;
 }
 

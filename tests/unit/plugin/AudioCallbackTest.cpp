@@ -181,10 +181,12 @@ TEST_F(AudioCallbackTest, AOneSecondSampleLastsOneSecondAtEveryAcceptedRate) {
         std::size_t last = 0;
         int upward = 0;
         for (std::size_t i = 1; i < left.size(); ++i) {
-            if (left[i] != 0.0f)
+            if (left[i] != 0.0f) {
                 last = i;
-            if (left[i - 1] < 0.0f && left[i] >= 0.0f)
+            }
+            if (left[i - 1] < 0.0f && left[i] >= 0.0f) {
                 ++upward;
+            }
         }
         if (!c.plays) {
             EXPECT_EQ(last, 0u) << c.rate;

@@ -64,8 +64,9 @@ public:
         frame->setBackground(panel);
         panel->forget();
         std::vector<std::uint32_t> strip(40 * 40);
-        for (std::size_t i = 0; i < strip.size(); ++i)
+        for (std::size_t i = 0; i < strip.size(); ++i) {
             strip[i] = i < strip.size() / 2 ? 0x102030u : 0xF0E0D0u;
+        }
         CBitmap* lights = new CBitmap(40, 40, strip.data());
         light = new CMovieBitmap(CRect(10, 10, 50, 30), &counter, 1, 2, 20, lights);
         frame->addView(light);
