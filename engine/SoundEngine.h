@@ -2,6 +2,7 @@
 // Copyright (c) 2026 the ORVIK developers
 #pragma once
 
+#include "engine/BlockRenderer.h"
 #include "engine/EngineConstants.h"
 #include "engine/EventProcessor.h"
 #include "engine/EventQueue.h"
@@ -69,8 +70,21 @@ public:
     // an index outside the kit's programs).
     void selectProgram(int index);
     // Adds one frame into out[0..5] (stereo mix left/right, mono outputs 1..4);
-    // frameIndex counts from 0 at the start of the audio block.
+    // frameIndex counts from 0 at the start of the audio block. The reference
+    // render: renderFrames gives the same doubles, much faster.
     void renderFrame(int frameIndex, double* out);
+    // Renders frames firstFrame .. firstFrame + frames - 1 of the audio block
+    // into out[k][0 .. frames - 1] for the six outputs (overwritten), exactly
+    // as renderFrame would frame by frame.
+    void renderFrames(int firstFrame, int frames, double* const* out);
+    // The audio callback's block: renderFrames from frame 0, each output
+    // double written (or, accumulating, added) as a float to outputs[k].
+    void renderBlock(float* const* outputs, int frames, bool accumulate);
+    // Handles the queued events due at frameIndex, in queue order.
+    void handleDueEvents(int frameIndex);
+    // The first frame after frameIndex at which an event may be handled, at
+    // most limit.
+    int nextEventFrame(int frameIndex, int limit) const;
 
     // Queues a note event for the frame `deltaFrames` of the coming block;
     // false when the queue is full and the event is dropped.
@@ -231,6 +245,7 @@ public:
     ParameterWriter* parameterWriter = nullptr;
     double mixLeft = 0.0;
     double mixRight = 0.0;
+    BlockRenderer blockRenderer;
 
 private:
     // Maps one descriptor (the body of the pass for one index).

@@ -93,9 +93,15 @@ public:
     double monoSample = 0.0;
 
 private:
+    friend class BlockRenderer;
+
     // Envelope, velocity, pitch, playback, filter and loudness of one frame;
     // returns the gain-scaled sample and retires the voice when it has ended.
     [[gnu::always_inline]] double renderSample();
+    // renderSample without the retirement: `ended` tells that the voice must
+    // retire after this frame. The block render retires it later, in the
+    // order the frame render would have.
+    [[gnu::always_inline]] double computeSample(bool& ended);
     // Hands the voice back to the engine's pool (once per note, out of line).
     void retire();
     // Sets the player's playback rate and step for an offset in cents.
@@ -131,6 +137,15 @@ private:
 };
 
 inline double Voice::renderSample() {
+    bool ended = false;
+    const double g = computeSample(ended);
+    if (ended) [[unlikely]] {
+        retire();
+    }
+    return g;
+}
+
+inline double Voice::computeSample(bool& ended) {
     // The filter and pitch envelopes are released from outside only with
     // the amplitude envelope, when the voice leaves its pad's list; the
     // amplitude envelope's hold therefore covers all three.
@@ -141,9 +156,7 @@ inline double Voice::renderSample() {
         }
         const double g = steadyGain * s;
         // A held amplitude envelope is not idle.
-        if (player.playing != 1 && active == 1) [[unlikely]] {
-            retire();
-        }
+        ended = player.playing != 1 && active == 1;
         return g;
     }
     // Values that come from held envelopes repeat in the next frame.
@@ -183,10 +196,8 @@ inline double Voice::renderSample() {
     steadyGain = gainCurve[ampIndex];
     steady = held ? 1 : 0;
     const double g = steadyGain * s;
-    if ((ampEnv.stage == ENV_IDLE || player.playing != 1) && active == 1) [[unlikely]] {
-        // This frame is still heard; the voice leaves its pad's list now.
-        retire();
-    }
+    // This frame is still heard; the voice leaves its pad's list after it.
+    ended = (ampEnv.stage == ENV_IDLE || player.playing != 1) && active == 1;
     return g;
 }
 

@@ -159,16 +159,9 @@ void SamplerPlugin::renderBlock(float** outputs, VstInt32 sampleFrames, bool acc
         return;
     }
     e->applyParameterChanges(false);
-    for (VstInt32 i = 0; i < sampleFrames; ++i) {
-        for (double& v : frameBuffer) {
-            v = 0.0;
-        }
-        e->renderFrame(i, frameBuffer);
-        for (int k = 0; k < OUTPUT_COUNT; ++k) {
-            const float v = static_cast<float>(frameBuffer[k]);
-            *outputCursor[k] = accumulate ? *outputCursor[k] + v : v;
-            ++outputCursor[k];
-        }
+    e->renderBlock(outputCursor, sampleFrames, accumulate);
+    for (int k = 0; k < OUTPUT_COUNT; ++k) {
+        outputCursor[k] += sampleFrames > 0 ? sampleFrames : 0;
     }
     e->endBlock();
     kit->unlock();
