@@ -3,11 +3,9 @@
 //
 // Cost of the voices, as nanoseconds per voice per frame (the counter
 // ns_per_voice_frame), for 1, 16 and 64 sounding voices with the filter and
-// the pitch envelope off and on, at 44100 and 96000 Hz. Beside them two bare
+// the pitch envelope off and on, at 44100 and 96000 Hz. Beside them three bare
 // loops set the floor for this kind of voice, one frame at a time over 64
-// voices: floorPlain (fixed-point phase, two 16-bit frames, interpolation, a
-// gain, two sums) and floorFull (the same with two cascaded biquads, three
-// linear ramps and a gain table lookup). Compare
+// voices (bench/FloorLoops.h). Compare
 //   BM_Voices/<n>/0/0/<rate> with BM_FloorPlain (target at most 2.0x) and
 //   BM_Voices/<n>/1/1/<rate> with BM_FloorFull  (target at most 1.5x).
 
@@ -16,6 +14,8 @@
 #include "files/SampleSlot.h"
 #include "params/Kit.h"
 #include "params/ParameterTemplates.h"
+
+#include "FloorLoops.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,12 +26,12 @@
 #include <vector>
 
 using namespace orvik;
+using namespace orvik::bench;
 
 namespace {
 
 constexpr int BLOCK_FRAMES = 256;
-constexpr int SAMPLE_FRAMES = 1 << 20;    // about 24 s at 44100 Hz
-constexpr int FLOOR_VOICES = VOICE_COUNT; // the whole pool
+constexpr int SAMPLE_FRAMES = 1 << 20; // about 24 s at 44100 Hz
 
 std::vector<std::int16_t> noise(int frames, unsigned seed) {
     std::mt19937 random(seed);
@@ -149,136 +149,11 @@ void BM_Voices(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// --- The floor loops ---
-
-struct FloorVoice {
-    const std::int16_t* frames = nullptr;
-    std::uint32_t phase = 0;
-    std::uint32_t step = 0;
-    double gainLeft = 0.0;
-    double gainRight = 0.0;
-    // floorFull only
-    double a[5] = {};
-    double b[5] = {};
-    double ax1 = 0, ax2 = 0, ay1 = 0, ay2 = 0;
-    double bx1 = 0, bx2 = 0, by1 = 0, by2 = 0;
-    double ramp[3] = {};
-    double slope[3] = {};
-};
-
-struct Floor {
-    Floor() : sample(noise(SAMPLE_FRAMES, 9)), fractions(4096), gains(4097) {
-        for (int i = 0; i < 4096; ++i) {
-            fractions[static_cast<std::size_t>(i)] = static_cast<float>(i / 4096.0);
-        }
-        for (int i = 0; i <= 4096; ++i) {
-            gains[static_cast<std::size_t>(i)] = static_cast<float>(i / 4096.0);
-        }
-        for (int v = 0; v < FLOOR_VOICES; ++v) {
-            FloorVoice& fv = voice[v];
-            fv.frames = sample.data();
-            fv.step = 4096 + 37 * static_cast<std::uint32_t>(v);
-            fv.gainLeft = 0.4 / 32768;
-            fv.gainRight = 0.6 / 32768;
-            const double c[5] = {0.02, 0.04, 0.02, 1.6, -0.68};
-            for (int k = 0; k < 5; ++k) {
-                fv.a[k] = c[k];
-                fv.b[k] = c[k] * 0.99;
-            }
-            for (int k = 0; k < 3; ++k) {
-                fv.ramp[k] = 0.5;
-                fv.slope[k] = 1e-9 * (k + 1);
-            }
-        }
-    }
-    // Phases wrap well before the end of the sample.
-    void rewind() {
-        for (FloorVoice& fv : voice) {
-            if ((fv.phase >> 12) > SAMPLE_FRAMES - 1024) {
-                fv.phase = 0;
-            }
-        }
-    }
-
-    std::vector<std::int16_t> sample;
-    std::vector<float> fractions;
-    std::vector<float> gains;
-    FloorVoice voice[FLOOR_VOICES];
-};
-
-void BM_FloorPlain(benchmark::State& state) {
-    Floor f;
-    for (auto _ : state) {
-        double left = 0.0;
-        double right = 0.0;
-        for (int i = 0; i < BLOCK_FRAMES; ++i) {
-            for (FloorVoice& v : f.voice) {
-                const std::uint32_t at = v.phase >> 12;
-                const double frac = f.fractions[v.phase & 4095];
-                v.phase += v.step;
-                const double s0 = v.frames[at];
-                const double s1 = v.frames[at + 1];
-                const double s = s0 * (1.0 - frac) + s1 * frac;
-                left += s * v.gainLeft;
-                right += s * v.gainRight;
-            }
-            benchmark::DoNotOptimize(left);
-            benchmark::DoNotOptimize(right);
-        }
-        f.rewind();
-    }
-    state.counters["ns_per_voice_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * BLOCK_FRAMES * FLOOR_VOICES,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-void BM_FloorFull(benchmark::State& state) {
-    Floor f;
-    for (auto _ : state) {
-        double left = 0.0;
-        double right = 0.0;
-        for (int i = 0; i < BLOCK_FRAMES; ++i) {
-            for (FloorVoice& v : f.voice) {
-                for (int k = 0; k < 3; ++k) {
-                    v.ramp[k] += v.slope[k];
-                }
-                const std::uint32_t at = v.phase >> 12;
-                const double frac = f.fractions[v.phase & 4095];
-                v.phase += v.step;
-                const double s0 = v.frames[at];
-                const double s1 = v.frames[at + 1];
-                double s = s0 * (1.0 - frac) + s1 * frac;
-                const double ya =
-                    v.a[0] * s + v.a[1] * v.ax1 + v.a[2] * v.ax2 + v.a[3] * v.ay1 + v.a[4] * v.ay2;
-                v.ax2 = v.ax1;
-                v.ax1 = s;
-                v.ay2 = v.ay1;
-                v.ay1 = ya;
-                const double yb =
-                    v.b[0] * ya + v.b[1] * v.bx1 + v.b[2] * v.bx2 + v.b[3] * v.by1 + v.b[4] * v.by2;
-                v.bx2 = v.bx1;
-                v.bx1 = ya;
-                v.by2 = v.by1;
-                v.by1 = yb;
-                const int gi = static_cast<int>(v.ramp[0] * v.ramp[1] * 4096.0);
-                s = yb * f.gains[static_cast<std::size_t>(gi)] * v.ramp[2];
-                left += s * v.gainLeft;
-                right += s * v.gainRight;
-            }
-            benchmark::DoNotOptimize(left);
-            benchmark::DoNotOptimize(right);
-        }
-        f.rewind();
-    }
-    state.counters["ns_per_voice_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * BLOCK_FRAMES * FLOOR_VOICES,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
 } // namespace
 
 BENCHMARK(BM_Voices)
     ->ArgNames({"voices", "filter", "pitchEnv", "rate"})
     ->ArgsProduct({{1, 16, 64}, {0, 1}, {0, 1}, {44100, 96000}});
 BENCHMARK(BM_FloorPlain);
+BENCHMARK(BM_FloorBiquads);
 BENCHMARK(BM_FloorFull);

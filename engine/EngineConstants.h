@@ -54,6 +54,10 @@ constexpr int DECADE_CURVE_SIZE = DECADE_CURVE_STEPS + 1;
 // Pad output stage.
 constexpr int INITIAL_VOICE_LIMIT = VOICE_COUNT;
 
+// The block render works through runs of at most this many frames (its
+// scratch buffers are this long); longer blocks are rendered run by run.
+constexpr int RENDER_CHUNK_FRAMES = 256;
+
 // The amplitude envelope's fixed release.
 constexpr double AMP_RELEASE_MS = 10.0;
 

@@ -88,6 +88,12 @@ bool EventQueue::pop(NoteEvent& out) {
     return true;
 }
 
+void EventQueue::moveToFirstFrame() {
+    for (Node* n = head; n != nullptr; n = n->next) {
+        n->event.deltaFrames = 0;
+    }
+}
+
 void EventQueue::clear() {
     NoteEvent dropped;
     while (pop(dropped)) {

@@ -30,6 +30,8 @@ public:
     bool pop(NoteEvent& out);
     // Drops every waiting event.
     void clear();
+    // Moves every waiting event to frame 0, keeping their order.
+    void moveToFirstFrame();
 
     int size() const { return count; }
     int getCapacity() const { return capacity; }

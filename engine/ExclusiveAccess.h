@@ -2,9 +2,11 @@
 // Copyright (c) 2026 the ORVIK developers
 #pragma once
 
-// How sample and kit operations keep the audio callbacks away while they rewrite slots,
-// pointers and descriptors: take the kit's busy flag, then clear `ready`; at the end reset
-// the voice pool while the flag is still held, release the flag and set `ready` again.
+// How sample and kit operations swap prepared state in: everything slow (files, allocation,
+// copying sample data, checking an image) is done before; then the kit's busy flag is taken
+// for the swap itself, and the voice pool is reset before the flag goes, so an audio block
+// waiting for the flag never renders lists or pads being rewritten. What was swapped out is
+// freed by the caller after endExclusiveAccess. `ready` is not touched.
 
 #include "engine/SoundEngine.h"
 #include "params/Kit.h"
@@ -13,19 +15,15 @@ namespace orvik {
 
 inline void beginExclusiveAccess(SoundEngine& engine) {
     if (Kit* kit = engine.getKit()) {
-        kit->lockSpinning();
+        kit->lockYielding();
     }
-    engine.setReady(false);
 }
 
-// The pool is reset before the flag goes, so an audio callback that passed its `ready` test
-// just before and now waits for the flag never renders lists being rewritten.
 inline void endExclusiveAccess(SoundEngine& engine) {
     engine.resetVoicePool();
     if (Kit* kit = engine.getKit()) {
         kit->unlock();
     }
-    engine.setReady(true);
 }
 
 } // namespace orvik

@@ -94,6 +94,8 @@ public:
     }
 
 private:
+    friend class BlockRenderer; // runs process with the state in registers
+
     void updateOffset() {
         offset = (cutoffIndex * spec.qSteps + qIndex) * FILTER_COEFFICIENTS;
         loadCoefficients();

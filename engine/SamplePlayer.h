@@ -88,6 +88,8 @@ public:
     }
 
 private:
+    friend class BlockRenderer; // runs tick's steps with the phase in registers
+
     void setUpFirstChunk();
     void nextChunk();
 };

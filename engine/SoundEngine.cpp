@@ -180,6 +180,15 @@ bool SoundEngine::queueEvent(int type, int note, int velocity, int deltaFrames) 
     return eventQueue.push(event);
 }
 
+void SoundEngine::endBlock() {
+    // A host that sends a frame offset at or beyond the block's length would otherwise hold
+    // back this event, and every one queued after it, for good.
+    if (pendingEvent.type != EVENT_NONE) {
+        pendingEvent.deltaFrames = 0;
+    }
+    eventQueue.moveToFirstFrame();
+}
+
 void SoundEngine::resetVoicePool() {
     emptyLists();
     // All nodes are reset, so those beyond the limit do not keep naming lists
@@ -249,7 +258,7 @@ double SoundEngine::padOutputStage(int pad, double value) const {
     return v;
 }
 
-void SoundEngine::renderFrame(int frameIndex, double* out) {
+void SoundEngine::handleDueEvents(int frameIndex) {
     // Events are handled in queue order: one still ahead holds back all behind it.
     bool pending = true;
     if (pendingEvent.type == EVENT_NONE) {
@@ -263,6 +272,28 @@ void SoundEngine::renderFrame(int frameIndex, double* out) {
             pending = false;
         }
     }
+}
+
+int SoundEngine::nextEventFrame(int frameIndex, int limit) const {
+    if (pendingEvent.type != EVENT_NONE) {
+        const int due =
+            pendingEvent.deltaFrames > frameIndex ? pendingEvent.deltaFrames : frameIndex + 1;
+        return due < limit ? due : limit;
+    }
+    // A waiting event is popped at the next frame.
+    return eventQueue.isEmpty() ? limit : frameIndex + 1;
+}
+
+void SoundEngine::renderFrames(int firstFrame, int frames, double* const* out) {
+    blockRenderer.render(*this, firstFrame, frames, out);
+}
+
+void SoundEngine::renderBlock(float* const* outputs, int frames, bool accumulate) {
+    blockRenderer.renderToOutputs(*this, outputs, frames, accumulate);
+}
+
+void SoundEngine::renderFrame(int frameIndex, double* out) {
+    handleDueEvents(frameIndex);
 
     for (int p = 0; p < PAD_COUNT; ++p) {
         VoiceList& list = padLists[p];

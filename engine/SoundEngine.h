@@ -2,6 +2,7 @@
 // Copyright (c) 2026 the ORVIK developers
 #pragma once
 
+#include "engine/BlockRenderer.h"
 #include "engine/EngineConstants.h"
 #include "engine/EventProcessor.h"
 #include "engine/EventQueue.h"
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace orvik {
 
@@ -68,17 +70,33 @@ public:
     // an index outside the kit's programs).
     void selectProgram(int index);
     // Adds one frame into out[0..5] (stereo mix left/right, mono outputs 1..4);
-    // frameIndex counts from 0 at the start of the audio block.
+    // frameIndex counts from 0 at the start of the audio block. The reference
+    // render: renderFrames gives the same doubles, much faster.
     void renderFrame(int frameIndex, double* out);
+    // Renders frames firstFrame .. firstFrame + frames - 1 of the audio block
+    // into out[k][0 .. frames - 1] for the six outputs (overwritten), exactly
+    // as renderFrame would frame by frame.
+    void renderFrames(int firstFrame, int frames, double* const* out);
+    // The audio callback's block: renderFrames from frame 0, each output
+    // double written (or, accumulating, added) as a float to outputs[k].
+    void renderBlock(float* const* outputs, int frames, bool accumulate);
+    // Handles the queued events due at frameIndex, in queue order.
+    void handleDueEvents(int frameIndex);
+    // The first frame after frameIndex at which an event may be handled, at
+    // most limit.
+    int nextEventFrame(int frameIndex, int limit) const;
 
     // Queues a note event for the frame `deltaFrames` of the coming block;
     // false when the queue is full and the event is dropped.
     bool queueEvent(int type, int note, int velocity, int deltaFrames);
+    // Called after a block's last frame: events still waiting (their frame lay beyond the
+    // block) are handled at the first frame of the next block, in their order.
+    void endBlock();
 
     // MIDI intake of one block (audio thread, before the block's render):
     // notes are queued at their frame offsets, controller 7 and 75..100
-    // become parameter writes, controller 123 releases all held notes at once
-    // under the kit's busy flag. Returns 1.
+    // become parameter writes (which take no lock), controller 123 releases
+    // all held notes at once under the kit's busy flag. Returns 1.
     int processEvents(const VstEvents* events);
     void setParameterWriter(ParameterWriter* writer) { parameterWriter = writer; }
 
@@ -94,7 +112,7 @@ public:
     // A voice whose sound has ended returns to the free list (called from its render).
     void retireVoice(int voice);
     // Editor pad press and release: play or release pad p's note at once,
-    // taking the kit's busy flag with 1 ms sleeps.
+    // taking the kit's busy flag (yielding while it waits).
     void auditionPad(int pad);
     void releasePad(int pad);
 
@@ -106,12 +124,13 @@ public:
     // and empties the pad and note lists and the choke groups.
     void resetVoicePool();
 
-    // The parameter pass: maps every changed (or, forced, every) parameter
-    // into engine units, engine settings and display text, refreshes the
-    // sounding voices and clears the marks.
+    // The parameter pass: takes every change mark, then maps every marked (or,
+    // forced, every) parameter into engine units, engine settings and display
+    // texts and refreshes the sounding voices. The caller holds the busy flag.
     void applyParameterChanges(bool force);
-    // While Global is on, copies the selected pad's changed (or, forced, all)
-    // sound parameters to the other fifteen pads and marks them changed.
+    // While Global is on, copies the selected pad's marked (or, forced, all)
+    // sound parameters to the other fifteen pads: marked for the running pass,
+    // or, forced, for the next one. Part of the pass.
     void propagateGlobalEdit(bool force);
 
     // ---- Pad samples and the kit image (SoundEngineSamples.cpp, SoundEngineKit.cpp) ----
@@ -126,11 +145,13 @@ public:
     // Empties the pad.
     void clearPadSample(int pad);
 
-    // Builds the kit image (values, samples, names); it stays owned by the engine until the
-    // next serializeKit or deserializeKit. Null (size 0) when it cannot be built.
+    // Builds the kit image (values, samples, names) in the engine's image buffer, which is
+    // kept and reused; the image holds until the next serializeKit. Null (size 0) when it
+    // cannot be built. Reads only: the sound goes on and no voice stops.
     std::uint8_t* serializeKit(std::int32_t* size);
-    // Applies a kit image after checking all of it; 0, or 70 with nothing changed. The data
-    // is copied; the caller keeps its buffer.
+    // Applies a kit image after checking all of it; 0, or 70 with nothing changed. Every
+    // slot is built before the busy flag is taken; under it only prepared state is swapped
+    // in. The caller keeps its buffer.
     int deserializeKit(const void* data, std::int32_t size);
     // The editor's kit save and open buttons: the dialog, then the file.
     void saveKitDialog();
@@ -159,9 +180,9 @@ public:
 
     bool isInitialised() const { return initialised; }
     bool isReady() const { return ready.load(std::memory_order_acquire) != 0; }
-    // Sample and kit operations set `ready` again when they end; it stays 0
-    // while the voices are not set up for a rate (none yet, or the last rate
-    // change failed and left them pointing at freed filter tables).
+    // `ready` is 0 while the voices are not set up for a rate (none yet, or the last rate
+    // change failed and left them pointing at freed filter tables). Written only by the
+    // rate change, under the busy flag when the audio thread may run.
     void setReady(bool on) { ready.store(on && voicesUsable ? 1 : 0, std::memory_order_release); }
     int getVoiceLimit() const { return voiceLimit; }
     VoiceList& padList(int pad) { return padLists[pad]; }
@@ -178,7 +199,7 @@ public:
     // sampleRate is inherited from EventProcessor.
     EventQueue eventQueue;
     NoteEvent pendingEvent; // type EVENT_NONE while nothing waits for its frame
-    // Read by the audio thread, cleared by others around sample and kit operations.
+    // Read by the audio callbacks, written by the rate change.
     std::atomic<std::uint8_t> ready{0};
     std::int32_t voiceLimit = INITIAL_VOICE_LIMIT;
     std::int32_t filterTableRate[2] = {0, 0};
@@ -212,18 +233,28 @@ public:
     std::uint8_t globalEdit = 0;
     char samplePath[PATH_TEXT_SIZE] = {};
     char kitPath[PATH_TEXT_SIZE] = {};
-    std::unique_ptr<std::uint8_t[]> kitImage;
+    std::unique_ptr<std::uint8_t[]> kitImage; // the last image built, kept between saves
     std::int32_t kitImageSize = 0;
+    std::size_t kitImageCapacity = 0;
+    // Serialises the operations that read or replace the kit's samples (chunks, kit files,
+    // sample loads and clears) among themselves. The audio thread never takes it.
+    std::mutex kitOperations;
+    // The marks the running pass took, one per parameter.
+    std::uint8_t passMarks[PARAM_COUNT] = {};
     EditorLink* editor = nullptr;
     ParameterWriter* parameterWriter = nullptr;
     double mixLeft = 0.0;
     double mixRight = 0.0;
+    BlockRenderer blockRenderer;
 
 private:
     // Maps one descriptor (the body of the pass for one index).
     void applyParameter(int index, ParameterDescriptor& d, bool force);
-    // True for a mark raised in this pass by the forced Global copy.
-    bool keptByGlobalCopy(int index) const;
+    // The kit operations once kitOperations is held.
+    std::uint8_t* buildKitImage(std::int32_t* size);
+    int applyKitImage(const std::uint8_t* image, std::int32_t size);
+    // Empties every pad under the busy flag; the frames are freed after it is released.
+    void emptyAllPads();
     void emptyLists();
     // True when pad p (any int) is 0..15, its slot holds sample frames and
     // the voices are set up to play it.
@@ -247,8 +278,6 @@ private:
     bool voicesUsable = false;
     // 10^(i / DECADE_CURVE_STEPS), built by init.
     double decadeCurve[DECADE_CURVE_SIZE] = {};
-    // Source pad of a forced Global copy made during the running pass, else -1.
-    std::int32_t globalCopyPad = -1;
 };
 
 } // namespace orvik

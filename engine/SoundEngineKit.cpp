@@ -69,13 +69,6 @@ bool imageIsWhole(const std::uint8_t* image, std::int64_t size) {
     return magicAt(image, size, offset);
 }
 
-void releaseAllPads(SoundEngine& e) {
-    for (int p = 0; p < PAD_COUNT; ++p) {
-        e.sampleSlots[p].releaseSlot();
-        e.padSampleData[p] = nullptr;
-    }
-}
-
 // Length of a text of at most limit bytes, stopping at its first zero.
 std::size_t boundedLength(const char* text, std::size_t limit) {
     std::size_t n = 0;
@@ -100,14 +93,17 @@ std::uint8_t* SoundEngine::serializeKit(std::int32_t* size) {
     if (!sampleSlots) {
         return nullptr;
     }
-    beginExclusiveAccess(*this);
-    kitImage.reset();
+    const std::lock_guard<std::mutex> hold(kitOperations);
+    return buildKitImage(size);
+}
+
+// Slots change only under kitOperations, which is held, and values are atomic: the image is
+// read without the busy flag while the audio goes on.
+std::uint8_t* SoundEngine::buildKitImage(std::int32_t* size) {
     kitImageSize = 0;
     if (params == nullptr) {
-        endExclusiveAccess(*this);
         return nullptr;
     }
-
     std::int64_t dataSize[PAD_COUNT];
     std::int64_t total = KIT_EMPTY_IMAGE_SIZE;
     for (int p = 0; p < PAD_COUNT; ++p) {
@@ -115,143 +111,135 @@ std::uint8_t* SoundEngine::serializeKit(std::int32_t* size) {
         total += dataSize[p];
     }
     // A pad's size and the image's size are 32-bit fields.
-    bool fits = total <= std::numeric_limits<std::int32_t>::max();
-    if (fits) {
-        kitImage.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(total)]);
-        fits = kitImage != nullptr;
+    if (total > std::numeric_limits<std::int32_t>::max()) {
+        return nullptr;
     }
-    if (fits) {
-        std::uint8_t* image = kitImage.get();
-        std::memset(image, 0, static_cast<std::size_t>(total));
-        std::memcpy(image, KIT_MAGIC, KIT_MAGIC_SIZE);
-        for (int i = 0; i < PARAM_COUNT; ++i) {
-            std::uint32_t bits = 0;
-            std::memcpy(&bits, &params[i]->value, sizeof bits);
-            writeLe32(image + KIT_VALUES_OFFSET + std::int64_t{4} * i, bits);
-        }
-        for (int p = 0; p < PAD_COUNT; ++p) {
-            writeLe32(image + KIT_SIZES_OFFSET + std::int64_t{4} * p,
-                      static_cast<std::uint32_t>(dataSize[p]));
-        }
-        std::uint8_t* record = image + KIT_RECORDS_OFFSET;
-        for (int p = 0; p < PAD_COUNT; ++p) {
-            if (editor != nullptr) {
-                if (const char* name = editor->padName(p)) {
-                    const std::size_t n = boundedLength(name, PAD_NAME_SIZE - 1);
-                    std::memcpy(record, name, n);
-                }
-            }
-            const SampleSlot& slot = sampleSlots[p];
-            std::uint8_t* header = record + PAD_NAME_SIZE;
-            if (slot.frames != nullptr) {
-                writeLe16(header, static_cast<std::uint16_t>(slot.rate));
-                header[2] = slot.bitsPerSample;
-                header[3] = slot.channels;
-                writeLe32(header + 4, static_cast<std::uint32_t>(slot.frameCount));
-                header[8] = slot.rootNote;
-                writeLe32(header + 9, static_cast<std::uint32_t>(slot.loopStart));
-                writeLe32(header + 13, static_cast<std::uint32_t>(slot.loopEnd));
-                writeLe32(header + 17, static_cast<std::uint32_t>(slot.loopMode));
-                std::memcpy(record + KIT_RECORD_HEADER_SIZE, slot.frames,
-                            static_cast<std::size_t>(dataSize[p]));
-            }
-            record += KIT_RECORD_HEADER_SIZE + dataSize[p];
-        }
-        std::memcpy(record, KIT_MAGIC, KIT_MAGIC_SIZE);
-        kitImageSize = static_cast<std::int32_t>(total);
-    } else {
+    // The buffer is kept between saves and grows only when the kit does.
+    if (static_cast<std::size_t>(total) > kitImageCapacity) {
         kitImage.reset();
+        kitImageCapacity = 0;
+        kitImage.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(total)]);
+        if (!kitImage) {
+            return nullptr;
+        }
+        kitImageCapacity = static_cast<std::size_t>(total);
     }
-    std::uint8_t* result = kitImage.get();
-    const std::int32_t resultSize = kitImageSize;
-    endExclusiveAccess(*this);
+    // Every byte outside the sample data is zeroed before it is filled; the data is copied
+    // over whole.
+    std::uint8_t* image = kitImage.get();
+    std::memset(image, 0, static_cast<std::size_t>(KIT_RECORDS_OFFSET));
+    std::memcpy(image, KIT_MAGIC, KIT_MAGIC_SIZE);
+    for (int i = 0; i < PARAM_COUNT; ++i) {
+        const float value = params[i]->loadValue();
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        writeLe32(image + KIT_VALUES_OFFSET + std::int64_t{4} * i, bits);
+    }
+    for (int p = 0; p < PAD_COUNT; ++p) {
+        writeLe32(image + KIT_SIZES_OFFSET + std::int64_t{4} * p,
+                  static_cast<std::uint32_t>(dataSize[p]));
+    }
+    std::uint8_t* record = image + KIT_RECORDS_OFFSET;
+    for (int p = 0; p < PAD_COUNT; ++p) {
+        std::memset(record, 0, static_cast<std::size_t>(KIT_RECORD_HEADER_SIZE));
+        if (editor != nullptr) {
+            if (const char* name = editor->padName(p)) {
+                const std::size_t n = boundedLength(name, PAD_NAME_SIZE - 1);
+                std::memcpy(record, name, n);
+            }
+        }
+        const SampleSlot& slot = sampleSlots[p];
+        std::uint8_t* header = record + PAD_NAME_SIZE;
+        if (slot.frames != nullptr) {
+            writeLe16(header, static_cast<std::uint16_t>(slot.rate));
+            header[2] = slot.bitsPerSample;
+            header[3] = slot.channels;
+            writeLe32(header + 4, static_cast<std::uint32_t>(slot.frameCount));
+            header[8] = slot.rootNote;
+            writeLe32(header + 9, static_cast<std::uint32_t>(slot.loopStart));
+            writeLe32(header + 13, static_cast<std::uint32_t>(slot.loopEnd));
+            writeLe32(header + 17, static_cast<std::uint32_t>(slot.loopMode));
+            std::memcpy(record + KIT_RECORD_HEADER_SIZE, slot.frames,
+                        static_cast<std::size_t>(dataSize[p]));
+        }
+        record += KIT_RECORD_HEADER_SIZE + dataSize[p];
+    }
+    std::memcpy(record, KIT_MAGIC, KIT_MAGIC_SIZE);
+    kitImageSize = static_cast<std::int32_t>(total);
     if (size != nullptr) {
-        *size = resultSize;
+        *size = kitImageSize;
     }
-    return result;
+    return image;
 }
 
 int SoundEngine::deserializeKit(const void* data, std::int32_t size) {
     if (data == nullptr || size <= 0 || !sampleSlots) {
         return KIT_REJECTED;
     }
-    // The copy is made before the flag is taken; the old image goes under it.
-    std::unique_ptr<std::uint8_t[]> copy(new (std::nothrow) std::uint8_t[size]);
-    if (!copy) {
-        return KIT_REJECTED;
-    }
-    std::memcpy(copy.get(), data, static_cast<std::size_t>(size));
+    const std::lock_guard<std::mutex> hold(kitOperations);
+    return applyKitImage(static_cast<const std::uint8_t*>(data), size);
+}
 
-    beginExclusiveAccess(*this);
-    kitImage = std::move(copy);
-    kitImageSize = size;
-    const std::uint8_t* image = kitImage.get();
-    if (params == nullptr) {
-        kitImage.reset();
-        kitImageSize = 0;
+int SoundEngine::applyKitImage(const std::uint8_t* image, std::int32_t size) {
+    if (params == nullptr || !imageIsWhole(image, size)) {
+        beginExclusiveAccess(*this);
+        if (params != nullptr && !magicAt(image, size, 0)) {
+            // Not a kit image: nothing changes, but every parameter is applied again.
+            applyParameterChanges(true);
+        }
         endExclusiveAccess(*this);
         return KIT_REJECTED;
     }
 
-    if (!magicAt(image, size, 0)) {
-        // Not a kit image: nothing changes, but every parameter is applied again.
-        kitImage.reset();
-        kitImageSize = 0;
-        applyParameterChanges(true);
-        endExclusiveAccess(*this);
-        return KIT_REJECTED;
-    }
-    // Nothing is touched until the whole image is known to be sound.
-    if (!imageIsWhole(image, size)) {
-        kitImage.reset();
-        kitImageSize = 0;
-        endExclusiveAccess(*this);
-        return KIT_REJECTED;
-    }
-
-    releaseAllPads(*this);
-    for (int i = 0; i < PARAM_COUNT; ++i) {
-        const std::uint32_t bits = readLe32(image + KIT_VALUES_OFFSET + std::int64_t{4} * i);
-        float value = 0.0f;
-        std::memcpy(&value, &bits, sizeof value);
-        // Clamped into range; the forced pass below applies every value, so no mark is raised.
-        params[i]->setValue(value);
-    }
+    // Everything is built before the flag is taken. A record that is not whole 16-bit mono
+    // data leaves its pad empty.
+    SampleSlot fresh[PAD_COUNT];
+    char names[PAD_COUNT][PAD_NAME_SIZE];
     const std::uint8_t* record = image + KIT_RECORDS_OFFSET;
     for (int p = 0; p < PAD_COUNT; ++p) {
         const auto d =
             static_cast<std::int32_t>(readLe32(image + KIT_SIZES_OFFSET + std::int64_t{4} * p));
-        if (editor != nullptr) {
-            char name[PAD_NAME_SIZE];
-            const std::size_t n =
-                boundedLength(reinterpret_cast<const char*>(record), PAD_NAME_SIZE - 1);
-            std::memcpy(name, record, n);
-            name[n] = '\0';
-            if (char* text = editor->padName(p)) {
-                std::memcpy(text, name, n + 1);
-            }
-            editor->showPadName(p, name);
-        }
-        SampleSlot& slot = sampleSlots[p];
-        // A record that is not whole 16-bit mono data leaves the pad empty.
-        restoreSlot(slot, record + PAD_NAME_SIZE, std::int64_t{d} + SLOT_HEADER_SIZE);
-        padSampleFormat[p] = &slot;
-        padSampleData[p] = slot.frames;
+        const std::size_t n =
+            boundedLength(reinterpret_cast<const char*>(record), PAD_NAME_SIZE - 1);
+        std::memcpy(names[p], record, n);
+        names[p][n] = '\0';
+        restoreSlot(fresh[p], record + PAD_NAME_SIZE, std::int64_t{d} + SLOT_HEADER_SIZE);
         record += KIT_RECORD_HEADER_SIZE + d;
     }
 
-    kitImage.reset();
-    kitImageSize = 0;
-    // Selector and Global take effect before the pass, so that a kit saved with Global on
-    // copies the stored pad's settings.
-    selectedPad =
-        roundHalfEvenToInt(static_cast<double>(params[PARAM_SELECTOR]->value) * (PAD_COUNT - 1));
+    beginExclusiveAccess(*this);
+    for (int p = 0; p < PAD_COUNT; ++p) {
+        SampleSlot& slot = sampleSlots[p];
+        slot.swapContent(fresh[p]);
+        padSampleFormat[p] = &slot;
+        padSampleData[p] = slot.frames;
+    }
+    for (int i = 0; i < PARAM_COUNT; ++i) {
+        const std::uint32_t bits = readLe32(image + KIT_VALUES_OFFSET + std::int64_t{4} * i);
+        float value = 0.0f;
+        std::memcpy(&value, &bits, sizeof value);
+        // Clamped into range; the forced pass below applies every value, and no mark left
+        // from before may count as a write (a Global mark would copy one pad over the rest).
+        params[i]->takeMark();
+        params[i]->setValue(value);
+    }
+    if (editor != nullptr) {
+        for (int p = 0; p < PAD_COUNT; ++p) {
+            if (char* text = editor->padName(p)) {
+                std::memcpy(text, names[p], std::strlen(names[p]) + 1);
+            }
+            editor->showPadName(p, names[p]);
+        }
+    }
+    selectedPad = roundHalfEvenToInt(static_cast<double>(params[PARAM_SELECTOR]->loadValue()) *
+                                     (PAD_COUNT - 1));
     if (editor != nullptr) {
         editor->setSelectedPad(selectedPad);
     }
-    globalEdit = roundHalfEvenToInt(params[PARAM_GLOBAL]->value) == 1 ? 1 : 0;
+    globalEdit = roundHalfEvenToInt(params[PARAM_GLOBAL]->loadValue()) == 1 ? 1 : 0;
     applyParameterChanges(true);
     endExclusiveAccess(*this);
+    // The replaced samples are freed with `fresh`, after the flag is free again.
 
     if (editor != nullptr && editor->isOpen()) {
         editor->refreshSelectedPad(selectedPad);
@@ -261,52 +249,58 @@ int SoundEngine::deserializeKit(const void* data, std::int32_t size) {
     return KIT_APPLIED;
 }
 
+void SoundEngine::emptyAllPads() {
+    SampleSlot old[PAD_COUNT];
+    beginExclusiveAccess(*this);
+    for (int p = 0; p < PAD_COUNT; ++p) {
+        if (sampleSlots[p].frames != nullptr) {
+            sampleSlots[p].swapContent(old[p]);
+        }
+        padSampleData[p] = nullptr;
+    }
+    endExclusiveAccess(*this);
+}
+
 bool SoundEngine::saveKitFile(const char* path) {
     if (path == nullptr || !sampleSlots) {
         return false;
     }
-    setReady(false);
-    bool written = false;
-    if (hasKitExtension(path)) {
-        std::FILE* file = std::fopen(path, "w+b");
-        if (file == nullptr) {
-            showMessageBox(FILE_ERROR_CAPTION, KIT_NOT_SAVED_TEXT);
-        } else {
-            if (std::setvbuf(file, nullptr, _IOFBF, KIT_STREAM_BUFFER_SIZE) == 0) {
-                std::int32_t size = 0;
-                const std::uint8_t* image = serializeKit(&size);
-                written = image != nullptr && std::fwrite(image, 1, static_cast<std::size_t>(size),
-                                                          file) == static_cast<std::size_t>(size);
-            }
-            written = std::fclose(file) == 0 && written;
-        }
+    if (!hasKitExtension(path)) {
+        return false;
     }
-    // The voices stop whatever happened; the flag is taken again for the reset.
-    beginExclusiveAccess(*this);
-    endExclusiveAccess(*this);
-    return written;
+    std::FILE* file = std::fopen(path, "w+b");
+    if (file == nullptr) {
+        showMessageBox(FILE_ERROR_CAPTION, KIT_NOT_SAVED_TEXT);
+        return false;
+    }
+    bool written = false;
+    if (std::setvbuf(file, nullptr, _IOFBF, KIT_STREAM_BUFFER_SIZE) == 0) {
+        // Saving reads the kit only: the sound goes on.
+        const std::lock_guard<std::mutex> hold(kitOperations);
+        std::int32_t size = 0;
+        const std::uint8_t* image = buildKitImage(&size);
+        written = image != nullptr && std::fwrite(image, 1, static_cast<std::size_t>(size), file) ==
+                                          static_cast<std::size_t>(size);
+    }
+    return std::fclose(file) == 0 && written;
 }
 
 int SoundEngine::loadKitFile(const char* path) {
     if (path == nullptr || !sampleSlots) {
         return KIT_FILE_IGNORED;
     }
-    setReady(false);
-    int result = KIT_FILE_IGNORED;
+    // The file is read before anything is locked.
+    std::unique_ptr<std::uint8_t[]> buffer;
+    std::size_t got = 0;
     std::FILE* file = hasKitExtension(path) ? std::fopen(path, "rb") : nullptr;
     if (file != nullptr && std::setvbuf(file, nullptr, _IOFBF, KIT_STREAM_BUFFER_SIZE) == 0 &&
         std::fseek(file, 0, SEEK_END) == 0) {
         const long length = std::ftell(file);
         if (length > 0 && length <= std::numeric_limits<std::int32_t>::max() &&
             std::fseek(file, 0, SEEK_SET) == 0) {
-            std::unique_ptr<std::uint8_t[]> buffer(
-                new (std::nothrow) std::uint8_t[static_cast<std::size_t>(length)]);
+            buffer.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(length)]);
             if (buffer) {
-                const std::size_t got =
-                    std::fread(buffer.get(), 1, static_cast<std::size_t>(length), file);
-                // Only what was actually read is offered as the image.
-                result = got > 0 ? deserializeKit(buffer.get(), static_cast<std::int32_t>(got))
-                                 : KIT_FILE_IGNORED;
+                got = std::fread(buffer.get(), 1, static_cast<std::size_t>(length), file);
             }
         }
     }
@@ -314,14 +308,20 @@ int SoundEngine::loadKitFile(const char* path) {
         std::fclose(file);
     }
 
-    beginExclusiveAccess(*this);
+    const std::lock_guard<std::mutex> hold(kitOperations);
+    // Only what was actually read is offered as the image.
+    const int result =
+        got > 0 ? applyKitImage(buffer.get(), static_cast<std::int32_t>(got)) : KIT_FILE_IGNORED;
     if (result == KIT_REJECTED) {
         // A file that is not a usable kit leaves every pad empty.
-        releaseAllPads(*this);
+        emptyAllPads();
     } else if (result == KIT_APPLIED) {
         copyFolderOf(path, kitPath, PATH_TEXT_SIZE);
+    } else {
+        // The voices stop whatever happened.
+        beginExclusiveAccess(*this);
+        endExclusiveAccess(*this);
     }
-    endExclusiveAccess(*this);
     return result;
 }
 

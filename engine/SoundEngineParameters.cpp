@@ -11,6 +11,7 @@
 #include "params/ParameterKind.h"
 
 #include <charconv>
+#include <cstddef>
 
 namespace orvik {
 
@@ -46,9 +47,9 @@ int clampInt(int v, int lo, int hi) {
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
-// An integer power of two, 2^0..2^32, exactly.
+// An integer power of two, 2^0..2^32, exactly (the exponent is kept in that range).
 double powerOfTwo(int exponent) {
-    return static_cast<double>(std::uint64_t{1} << exponent);
+    return static_cast<double>(std::uint64_t{1} << clampInt(exponent, 0, CRUNCH_MAX_BITS));
 }
 
 // What a kind's table entry makes of a value: the count (Count kinds), the
@@ -115,42 +116,34 @@ void SoundEngine::applyParameterChanges(bool force) {
     if (!initialised || params == nullptr) {
         return;
     }
-    globalCopyPad = -1;
-    propagateGlobalEdit(false);
-
+    // Every mark is taken before any value is read: a write landing after this keeps its
+    // mark for the next pass.
     int visited = 0;
     for (int index = 0; index < PARAM_COUNT; ++index) {
-        ParameterDescriptor& d = *params[index];
-        if (d.changed != 1 && !force) {
-            continue;
-        }
-        ++visited;
-        applyParameter(index, d, force);
+        passMarks[index] = params[index]->takeMark() ? 1 : 0;
+        visited += passMarks[index];
     }
+    propagateGlobalEdit(false);
     if (visited == 0 && !force) {
         return;
     }
-
-    // Every sounding voice re-reads its pad; it looks at the marks itself, so
-    // they are cleared only afterwards. A voice may leave its list meanwhile.
-    for (VoiceList& list : padLists) {
-        list.walk([this, force](VoiceNode& node) { voices[node.voice].applyParameters(force); });
-    }
     for (int index = 0; index < PARAM_COUNT; ++index) {
-        if (!keptByGlobalCopy(index)) {
-            params[index]->changed = 0;
+        if (passMarks[index] != 0 || force) {
+            applyParameter(index, *params[index], force);
         }
     }
-    globalCopyPad = -1;
-}
 
-bool SoundEngine::keptByGlobalCopy(int index) const {
-    if (globalCopyPad < 0 || index >= PAD_PARAM_COUNT) {
-        return false;
+    // Every sounding voice re-reads its pad from this pass's marks. A voice may leave its
+    // list meanwhile.
+    for (VoiceList& list : padLists) {
+        list.walk([this, force](VoiceNode& node) {
+            Voice& voice = voices[node.voice];
+            const int pad = voice.pad;
+            voice.applyParameters(force, pad >= 0 && pad < PAD_COUNT
+                                             ? passMarks + std::ptrdiff_t{PARAMS_PER_PAD} * pad
+                                             : nullptr);
+        });
     }
-    const int kind = index % PARAMS_PER_PAD;
-    return index / PARAMS_PER_PAD != globalCopyPad && kind >= GLOBAL_COPY_FIRST_KIND &&
-           kind <= GLOBAL_COPY_LAST_KIND;
 }
 
 void SoundEngine::propagateGlobalEdit(bool force) {
@@ -162,23 +155,25 @@ void SoundEngine::propagateGlobalEdit(bool force) {
         return;
     }
     for (int kind = GLOBAL_COPY_FIRST_KIND; kind <= GLOBAL_COPY_LAST_KIND; ++kind) {
-        const ParameterDescriptor& source = *params[PARAMS_PER_PAD * s + kind];
-        if (source.changed != 1 && !force) {
+        const int sourceIndex = PARAMS_PER_PAD * s + kind;
+        if (passMarks[sourceIndex] == 0 && !force) {
             continue;
         }
+        const float value = params[sourceIndex]->loadValue();
         for (int j = 0; j < PAD_COUNT; ++j) {
             if (j == s) {
                 continue;
             }
-            ParameterDescriptor& target = *params[PARAMS_PER_PAD * j + kind];
-            target.value = source.value;
-            target.changed = 1;
+            const int targetIndex = PARAMS_PER_PAD * j + kind;
+            params[targetIndex]->setValue(value);
+            if (force) {
+                // The copy is made while the pass runs, past the pads it has applied: the
+                // next pass applies the copied values.
+                params[targetIndex]->mark();
+            } else {
+                passMarks[targetIndex] = 1;
+            }
         }
-    }
-    if (force) {
-        // These marks must outlive the clearing at the end of the running
-        // pass, so that the next pass applies the copied values.
-        globalCopyPad = s;
     }
 }
 
@@ -192,7 +187,7 @@ void SoundEngine::applyParameter(int index, ParameterDescriptor& d, bool force) 
     if (k == nullptr) {
         return;
     }
-    const double x = d.value;
+    const double x = d.loadValue();
     KindResult r;
     switch (k->mapping) {
     case KindMapping::Time: {
@@ -238,10 +233,11 @@ void SoundEngine::applyParameter(int index, ParameterDescriptor& d, bool force) 
         break;
     case PARAM_GLOBAL:
         if (iv != d.mappedInt || force) {
-            if (iv == 0) {
-                globalEdit = 0;
-            } else {
-                globalEdit = 1;
+            globalEdit = iv == 0 ? 0 : 1;
+            // Only a write that switches Global on copies the selected pad's sound: a forced
+            // pass (a kit load, a program change) that meets it already on keeps every pad's
+            // own values.
+            if (iv != 0 && passMarks[index] != 0 && (iv != d.mappedInt || force)) {
                 propagateGlobalEdit(true);
             }
         }
@@ -253,10 +249,10 @@ void SoundEngine::applyParameter(int index, ParameterDescriptor& d, bool force) 
         if (iv != d.mappedInt || force) {
             padChokeGroup[p] = iv;
             // A pad in a choke group always allocates like a mono pad.
-            padPoly[p] =
-                iv == -1
-                    ? roundHalfEvenToInt(params[index + KIND_POLY_MODE - KIND_CHOKE_GROUP]->value)
-                    : 0;
+            padPoly[p] = iv == -1
+                             ? roundHalfEvenToInt(
+                                   params[index + KIND_POLY_MODE - KIND_CHOKE_GROUP]->loadValue())
+                             : 0;
             resetVoicePool();
         }
         break;
@@ -267,7 +263,7 @@ void SoundEngine::applyParameter(int index, ParameterDescriptor& d, bool force) 
         break;
     case KIND_POLY_MODE:
         if (iv != d.mappedInt || force) {
-            const double group = params[index + KIND_CHOKE_GROUP - KIND_POLY_MODE]->value;
+            const double group = params[index + KIND_CHOKE_GROUP - KIND_POLY_MODE]->loadValue();
             padPoly[p] = roundHalfEvenToInt(group * CHOKE_GROUP_COUNT) == 0 ? iv : 0;
             resetVoicePool();
         }

@@ -118,22 +118,31 @@ void SoundEngine::loadPadSampleFromPath(int pad, const char* path, char* nameOut
         failure = BAD_FILE_TEXT;
     }
 
+    if (failure != nullptr) {
+        fresh.clearSlot();
+    }
+
+    const std::lock_guard<std::mutex> hold(kitOperations);
     beginExclusiveAccess(*this);
     SampleSlot& slot = sampleSlots[pad];
-    slot.releaseSlot();
-    padSampleData[pad] = nullptr;
-    slot.prepareSlot();
-    padSampleFormat[pad] = &slot;
-    if (failure == nullptr) {
-        installPadSample(pad, fresh);
-        copyFolderOf(path, samplePath, PATH_TEXT_SIZE);
+    // The pad's old frames go into `fresh` and are freed after the flag is free again; a
+    // failed load leaves the pad empty.
+    if (failure == nullptr || slot.frames != nullptr) {
+        slot.swapContent(fresh);
     }
+    slot.prepared = 1;
+    padSampleFormat[pad] = &slot;
+    padSampleData[pad] = slot.frames;
     endExclusiveAccess(*this);
 
+    // The name is written while no save can read it.
     if (failure != nullptr) {
         setName(nameOut, failure);
-    } else if (nameOut != nullptr) {
-        nameFromTitle(fileNameOf(path), nameOut);
+    } else {
+        copyFolderOf(path, samplePath, PATH_TEXT_SIZE);
+        if (nameOut != nullptr) {
+            nameFromTitle(fileNameOf(path), nameOut);
+        }
     }
 }
 
@@ -141,8 +150,12 @@ void SoundEngine::clearPadSample(int pad) {
     if (pad < 0 || pad >= PAD_COUNT || !sampleSlots) {
         return;
     }
+    SampleSlot old;
+    const std::lock_guard<std::mutex> hold(kitOperations);
     beginExclusiveAccess(*this);
-    sampleSlots[pad].releaseSlot();
+    if (sampleSlots[pad].frames != nullptr) {
+        sampleSlots[pad].swapContent(old);
+    }
     padSampleData[pad] = nullptr;
     endExclusiveAccess(*this);
 }

@@ -7,7 +7,6 @@
 // and the editor's pad auditions.
 
 #include "engine/EditorLink.h"
-#include "engine/KitLock.h"
 #include "engine/SoundEngine.h"
 #include "files/SampleSlot.h"
 #include "params/Kit.h"
@@ -238,7 +237,7 @@ void SoundEngine::auditionPad(int pad) {
     if (kit == nullptr) {
         return;
     }
-    lockKitSleeping(*kit);
+    kit->lockYielding();
     if (padHasSample(pad)) {
         const int v = allocateVoice(FIRST_PAD_NOTE + pad, pad);
         if (v >= 0) {
@@ -252,7 +251,7 @@ void SoundEngine::releasePad(int pad) {
     if (kit == nullptr) {
         return;
     }
-    lockKitSleeping(*kit);
+    kit->lockYielding();
     if (padHasSample(pad)) {
         releaseNote(FIRST_PAD_NOTE + pad);
     }

@@ -209,7 +209,7 @@ void Voice::applyDecay(Envelope& env, int samples, int fixedRelease) {
     env.setRelease(fixedRelease > 0 ? fixedRelease : decaySamples);
 }
 
-void Voice::applyParameters(bool force) {
+void Voice::applyParameters(bool force, const std::uint8_t* padMarks) {
     if (pad < 0 || pad >= PAD_COUNT || params == nullptr) {
         return;
     }
@@ -219,7 +219,7 @@ void Voice::applyParameters(bool force) {
     bool velocityChanged = false;
     for (int k = 0; k < PARAMS_PER_PAD; ++k) {
         const ParameterDescriptor* d = padParams[k];
-        if (d == nullptr || (d->changed != 1 && !force)) {
+        if (d == nullptr || (!force && (padMarks == nullptr || padMarks[k] == 0))) {
             continue;
         }
         steady = 0;

@@ -39,8 +39,9 @@ public:
     // sounding starts its new attack from its current loudness. True when
     // the voice sounds.
     bool noteOn(int noteVelocity, int padIndex);
-    // Copies the pad's changed (or, forced, all) parameter values into the voice.
-    void applyParameters(bool force);
+    // Copies the pad's changed (or, forced, all) parameter values into the voice; padMarks
+    // holds the pass's marks of the pad's parameters (null: only a forced copy).
+    void applyParameters(bool force, const std::uint8_t* padMarks = nullptr);
 
     // Adds this voice's frame to a stereo pad's sums. Inline (below): the
     // engine's frame render calls it for every sounding voice.
@@ -92,9 +93,15 @@ public:
     double monoSample = 0.0;
 
 private:
+    friend class BlockRenderer;
+
     // Envelope, velocity, pitch, playback, filter and loudness of one frame;
     // returns the gain-scaled sample and retires the voice when it has ended.
     [[gnu::always_inline]] double renderSample();
+    // renderSample without the retirement: `ended` tells that the voice must
+    // retire after this frame. The block render retires it later, in the
+    // order the frame render would have.
+    [[gnu::always_inline]] double computeSample(bool& ended);
     // Hands the voice back to the engine's pool (once per note, out of line).
     void retire();
     // Sets the player's playback rate and step for an offset in cents.
@@ -130,6 +137,15 @@ private:
 };
 
 inline double Voice::renderSample() {
+    bool ended = false;
+    const double g = computeSample(ended);
+    if (ended) [[unlikely]] {
+        retire();
+    }
+    return g;
+}
+
+inline double Voice::computeSample(bool& ended) {
     // The filter and pitch envelopes are released from outside only with
     // the amplitude envelope, when the voice leaves its pad's list; the
     // amplitude envelope's hold therefore covers all three.
@@ -140,9 +156,7 @@ inline double Voice::renderSample() {
         }
         const double g = steadyGain * s;
         // A held amplitude envelope is not idle.
-        if (player.playing != 1 && active == 1) [[unlikely]] {
-            retire();
-        }
+        ended = player.playing != 1 && active == 1;
         return g;
     }
     // Values that come from held envelopes repeat in the next frame.
@@ -182,10 +196,8 @@ inline double Voice::renderSample() {
     steadyGain = gainCurve[ampIndex];
     steady = held ? 1 : 0;
     const double g = steadyGain * s;
-    if ((ampEnv.stage == ENV_IDLE || player.playing != 1) && active == 1) [[unlikely]] {
-        // This frame is still heard; the voice leaves its pad's list now.
-        retire();
-    }
+    // This frame is still heard; the voice leaves its pad's list after it.
+    ended = (ampEnv.stage == ENV_IDLE || player.playing != 1) && active == 1;
     return g;
 }
 

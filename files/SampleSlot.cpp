@@ -3,6 +3,7 @@
 #include "files/SampleSlot.h"
 
 #include <new>
+#include <utility>
 
 namespace orvik {
 
@@ -65,6 +66,18 @@ void SampleSlot::takeFrom(SampleSlot& other) {
     loopEnd = other.loopEnd;
     loopMode = other.loopMode;
     other.clearSlot();
+}
+
+void SampleSlot::swapContent(SampleSlot& other) {
+    std::swap(frames, other.frames);
+    std::swap(rate, other.rate);
+    std::swap(bitsPerSample, other.bitsPerSample);
+    std::swap(channels, other.channels);
+    std::swap(frameCount, other.frameCount);
+    std::swap(rootNote, other.rootNote);
+    std::swap(loopStart, other.loopStart);
+    std::swap(loopEnd, other.loopEnd);
+    std::swap(loopMode, other.loopMode);
 }
 
 } // namespace orvik

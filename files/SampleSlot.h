@@ -47,6 +47,9 @@ struct SampleSlot {
     // Moves everything (frames included) from other into this slot, releasing
     // what this slot held; other is left released.
     void takeFrom(SampleSlot& other);
+    // Exchanges the frames, format and loop fields (not `prepared`) with other;
+    // nothing is allocated or freed, so it fits a short critical section.
+    void swapContent(SampleSlot& other);
 };
 
 } // namespace orvik

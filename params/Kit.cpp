@@ -3,6 +3,7 @@
 #include "params/Kit.h"
 
 #include <cstdio>
+#include <thread>
 
 namespace orvik {
 
@@ -39,12 +40,20 @@ void Kit::copyProgram(int source, int destination) {
 }
 
 void Kit::lockSpinning() {
-    while (!tryLock()) {
-        // Spin without sleeping or calling the system: the holder is a short
+    const std::uint32_t ticket = next_.fetch_add(1, std::memory_order_relaxed);
+    while (serving_.load(std::memory_order_acquire) != ticket) {
+        // Spin without sleeping or calling the system: every holder is a short
         // critical section and the audio thread must not block in the kernel.
 #if defined(__i386__) || defined(__x86_64__)
         __builtin_ia32_pause();
 #endif
+    }
+}
+
+void Kit::lockYielding() {
+    const std::uint32_t ticket = next_.fetch_add(1, std::memory_order_relaxed);
+    while (serving_.load(std::memory_order_acquire) != ticket) {
+        std::this_thread::yield();
     }
 }
 

@@ -11,9 +11,11 @@
 
 namespace orvik {
 
-// The instrument's parameter state: its programs, and the one-byte busy flag
-// that is the system's only lock. The flag is a test-and-set, not re-entrant,
-// and never held across a call into the host.
+// The instrument's parameter state: its programs, and the busy flag that keeps
+// the audio thread and the short swaps of prepared state apart. The flag is a
+// ticket lock, so waiters are served in the order they came and a thread that
+// waits for it is never overtaken by an audio thread taking it back to back.
+// It is not re-entrant and never held across a call into the host.
 class Kit {
 public:
     Kit(int programCount, int parameterCount, const char* kitName,
@@ -34,17 +36,27 @@ public:
     // both indices are in range and differ.
     void copyProgram(int source, int destination);
 
-    // Takes the busy flag if it is free; false (and no change) when taken.
-    bool tryLock() { return busy_.exchange(1, std::memory_order_acquire) == 0; }
-    void unlock() { busy_.store(0, std::memory_order_release); }
-    bool isLocked() const { return busy_.load(std::memory_order_relaxed) != 0; }
-    // Takes the flag, spinning between attempts (the audio thread's wait).
+    // Takes the busy flag if it is free and nobody waits for it; false (and no
+    // change) otherwise.
+    bool tryLock() {
+        std::uint32_t serving = serving_.load(std::memory_order_acquire);
+        return next_.compare_exchange_strong(serving, serving + 1, std::memory_order_acquire,
+                                             std::memory_order_relaxed);
+    }
+    void unlock() { serving_.fetch_add(1, std::memory_order_release); }
+    bool isLocked() const {
+        return next_.load(std::memory_order_relaxed) != serving_.load(std::memory_order_relaxed);
+    }
+    // Takes the flag, spinning without a system call (the audio thread's wait).
     void lockSpinning();
+    // Takes the flag, yielding the processor while it waits (threads that may wait).
+    void lockYielding();
 
 private:
     int programCount_;
     int parameterCount_;
-    std::atomic<std::uint8_t> busy_{0};
+    std::atomic<std::uint32_t> next_{0};    // the ticket the next taker draws
+    std::atomic<std::uint32_t> serving_{0}; // the ticket that holds the flag
     std::vector<std::unique_ptr<Program>> programs_;
 };
 

@@ -39,14 +39,27 @@ float ParameterDescriptor::clampValue(float v) {
     return v;
 }
 
-// The host may read a value without the kit's flag while another thread writes
-// it under the flag, so the store and loadValue are atomic.
+// Values and marks are written and read on several threads without a lock.
 void ParameterDescriptor::setValue(float v) {
     std::atomic_ref<float>(value).store(clampValue(v), std::memory_order_relaxed);
 }
 
 float ParameterDescriptor::loadValue() const {
     return std::atomic_ref<float>(const_cast<float&>(value)).load(std::memory_order_relaxed);
+}
+
+// Release and acquire pair the mark with the value stored before it.
+void ParameterDescriptor::mark() {
+    std::atomic_ref<std::uint8_t>(changed).store(1, std::memory_order_release);
+}
+
+bool ParameterDescriptor::takeMark() {
+    return std::atomic_ref<std::uint8_t>(changed).exchange(0, std::memory_order_acquire) == 1;
+}
+
+bool ParameterDescriptor::isMarked() const {
+    return std::atomic_ref<std::uint8_t>(const_cast<std::uint8_t&>(changed))
+               .load(std::memory_order_acquire) == 1;
 }
 
 void ParameterDescriptor::getName(char* text) const {

@@ -10,7 +10,9 @@ namespace orvik {
 
 // One parameter: its identity and texts, its normalised value, the change mark
 // and the engine values the parameter pass last derived from it. A plain
-// record, copied whole by value.
+// record, copied whole by value. Writers on any thread store the value and
+// raise the mark without a lock; the pass takes the mark before it reads the
+// value, so a write that lands during a pass is applied by the next one.
 struct ParameterDescriptor {
     std::int32_t index = 0;
     char label[LABEL_SIZE] = {};
@@ -29,6 +31,10 @@ struct ParameterDescriptor {
     void setValue(float v);
     // Reads the value; safe while another thread stores one with setValue.
     float loadValue() const;
+    // The change mark, raised by a write and taken (cleared) by the parameter pass.
+    void mark();
+    bool takeMark();
+    bool isMarked() const;
     static float clampValue(float v);
 
     void getName(char* text) const;    // text holds NAME_SIZE bytes

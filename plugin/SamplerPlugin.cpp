@@ -3,7 +3,6 @@
 #include "plugin/SamplerPlugin.h"
 
 #include "editor/SamplerEditor.h"
-#include "engine/KitLock.h"
 #include "engine/SoundEngine.h"
 #include "params/ParameterTemplates.h"
 #include "platform/os/OsServices.h"
@@ -12,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <new>
 
 namespace orvik {
@@ -102,14 +102,15 @@ void SamplerPlugin::setParameter(int index, float value) {
     if (d == nullptr) {
         return;
     }
-    lockKitSleeping(*kit);
+    // No lock: the value and its mark are atomic and the next parameter pass applies them,
+    // so a write from any thread (MIDI controllers on the audio thread too) never waits.
     d->setValue(value);
-    d->changed = 1;
+    d->mark();
     if (samplerEditor != nullptr) {
-        // The bound control follows; the editor only stores values and asks for a redraw.
+        // The bound control follows; the editor only stores values atomically and draws them
+        // at its next idle.
         samplerEditor->setParameter(index, value);
     }
-    kit->unlock();
 }
 
 float SamplerPlugin::getParameter(int index) {
@@ -158,17 +159,11 @@ void SamplerPlugin::renderBlock(float** outputs, VstInt32 sampleFrames, bool acc
         return;
     }
     e->applyParameterChanges(false);
-    for (VstInt32 i = 0; i < sampleFrames; ++i) {
-        for (double& v : frameBuffer) {
-            v = 0.0;
-        }
-        e->renderFrame(i, frameBuffer);
-        for (int k = 0; k < OUTPUT_COUNT; ++k) {
-            const float v = static_cast<float>(frameBuffer[k]);
-            *outputCursor[k] = accumulate ? *outputCursor[k] + v : v;
-            ++outputCursor[k];
-        }
+    e->renderBlock(outputCursor, sampleFrames, accumulate);
+    for (int k = 0; k < OUTPUT_COUNT; ++k) {
+        outputCursor[k] += sampleFrames > 0 ? sampleFrames : 0;
     }
+    e->endBlock();
     kit->unlock();
 }
 
@@ -177,19 +172,26 @@ void SamplerPlugin::setProgram(VstInt32 program) {
     if (program < 0 || program >= numPrograms) {
         return;
     }
-    lockKitSleeping(*kit);
     SoundEngine* e = usableEngine();
-    // Written only on a real switch: parameter writes and display requests look the
-    // program up before they wait for the flag.
-    if (curProgram != program) {
-        curProgram = program;
+    {
+        // A save reads the program's descriptors under the kit operations' lock.
+        std::unique_lock<std::mutex> operations;
+        if (e != nullptr) {
+            operations = std::unique_lock<std::mutex>(e->kitOperations);
+        }
+        kit->lockYielding();
+        // Written only on a real switch: parameter writes and display requests look the
+        // program up without any lock.
+        if (curProgram != program) {
+            curProgram = program;
+        }
+        if (e != nullptr) {
+            e->releaseAllNotes();
+            e->selectProgram(program);
+            e->applyParameterChanges(true);
+        }
+        kit->unlock();
     }
-    if (e != nullptr) {
-        e->releaseAllNotes();
-        e->selectProgram(program);
-        e->applyParameterChanges(true);
-    }
-    kit->unlock();
     updateDisplay();
 }
 
@@ -230,8 +232,9 @@ void SamplerPlugin::getParameterDisplay(int index, char* text) {
         text[0] = '\0';
         return;
     }
-    lockKitSleeping(*kit);
-    // The pass refreshes the texts of every changed parameter first.
+    // The pass refreshes the texts of every changed parameter first. The flag is fair, so
+    // this waits for at most the audio block under way, never for a train of them.
+    kit->lockYielding();
     if (SoundEngine* e = usableEngine()) {
         e->applyParameterChanges(false);
     }
@@ -277,7 +280,7 @@ void SamplerPlugin::setSampleRate(float rate) {
         sampleRate = rate;
         if (SoundEngine* e = usableEngine()) {
             // Voices and lists are rebuilt; keep the audio thread out meanwhile.
-            lockKitSleeping(*kit);
+            kit->lockYielding();
             const int code = e->setSampleRate(n);
             kit->unlock();
             if (code != 0) {

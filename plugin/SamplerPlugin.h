@@ -74,7 +74,6 @@ private:
     static void showInitFailure(int code);
 
     float* outputCursor[OUTPUT_COUNT] = {};
-    double frameBuffer[OUTPUT_COUNT] = {};
     std::unique_ptr<SoundEngine> engine;
     std::unique_ptr<Kit> kit;
     SamplerEditor* samplerEditor = nullptr; // owned by the base as its editor

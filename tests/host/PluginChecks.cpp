@@ -2,7 +2,9 @@
 // Copyright (c) 2026 the ORVIK developers
 #include "tests/host/PluginChecks.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <sstream>
@@ -67,6 +69,7 @@ constexpr KindText GLOBALS[4] = {
     {"MaxVoices", "Voices"}, {"Selector", "Pad"}, {"MasterVol", "%"}, {"Global", "%"}};
 
 constexpr int PARAMS = 420;
+constexpr char RENDER_HASH[] = "76db32253b72e95a";
 constexpr VstInt32 NQ7X = 0x4E713778; // 'N' 'q' '7' 'x', first in the high byte
 
 bool instantiate(PluginHost& host, Failures& f) {
@@ -359,6 +362,154 @@ std::vector<std::string> lifecycle(PluginHost& host) {
     return f.list;
 }
 
+// The same kit and MIDI must give the same output bits through every build
+// of the plug-in (Linux, both Windows widths, with or without wide vector
+// units): the hash of every float of a busy render, against the value the
+// reference build gave. Everything that goes in is made from integers, so the
+// input is the same bit for bit everywhere.
+struct Lcg {
+    std::uint32_t state;
+    std::uint32_t next() {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    }
+    int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
+};
+
+void putLe(std::vector<std::uint8_t>& b, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+}
+
+// A kit image from the layout: the values, the data sizes, then per pad a
+// 256-byte name, the slot header and the 16-bit frames.
+std::vector<std::uint8_t> renderKit(const std::vector<std::uint8_t>& defaults) {
+    constexpr std::size_t VALUES = 8;
+    constexpr int PADS = 16;
+    std::vector<float> values(PARAMS);
+    for (int i = 0; i < PARAMS; ++i) {
+        std::memcpy(&values[static_cast<std::size_t>(i)], defaults.data() + VALUES + 4 * i, 4);
+    }
+    // Per pad: filter, envelopes, pitch, output, crunch, drive, modes.
+    const float settings[][3] = {
+        {0, 3, 1.0f},  {1, 12, 0.45f}, {1, 13, 0.4f}, {1, 17, 0.9f}, {1, 15, 0.3f}, {2, 10, 0.8f},
+        {2, 8, 0.4f},  {2, 0, 0.5f},   {2, 4, 0.25f}, {3, 1, 0.4f},  {3, 21, 0.6f}, {4, 1, 0.4f},
+        {4, 2, 1.0f},  {4, 19, 0.3f},  {5, 11, 1.0f}, {5, 12, 0.3f}, {5, 3, 1.0f},  {6, 23, 0.1f},
+        {6, 22, 0.6f}, {7, 0, 1.0f},   {7, 6, 0.7f},  {0, 20, 0.8f}, {1, 3, 1.0f},  {3, 4, 0.1f},
+        {6, 3, 1.0f},  {4, 0, 0.25f},  {5, 0, 0.75f},
+    };
+    for (const auto& s : settings) {
+        values[static_cast<std::size_t>(26 * static_cast<int>(s[0]) + static_cast<int>(s[1]))] =
+            s[2];
+    }
+    std::vector<std::vector<std::int16_t>> samples(PADS);
+    Lcg random{4242u};
+    const int lengths[PADS] = {9000, 30000, 5000, 4097, 12000, 700, 20000, 3000};
+    for (int p = 0; p < PADS; ++p) {
+        for (int i = 0; i < lengths[p]; ++i) {
+            const int tone = ((i * (13 + p)) % 300) * 160 - 24000;
+            samples[static_cast<std::size_t>(p)].push_back(
+                static_cast<std::int16_t>(tone / 2 + random.below(12001) - 6000));
+        }
+    }
+    std::vector<std::uint8_t> b(defaults.begin(), defaults.begin() + VALUES);
+    for (float v : values) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &v, 4);
+        putLe(b, bits, 4);
+    }
+    for (const auto& frames : samples) {
+        putLe(b, static_cast<std::uint32_t>(frames.size() * 2), 4);
+    }
+    const std::uint32_t rates[PADS] = {44100, 22050, 48000, 96000, 44100, 32000, 44100, 11025};
+    for (int p = 0; p < PADS; ++p) {
+        const auto& frames = samples[static_cast<std::size_t>(p)];
+        b.insert(b.end(), 256, 0);
+        const bool has = !frames.empty();
+        putLe(b, rates[p], 2);
+        b.push_back(has ? 16 : 0);
+        b.push_back(has ? 1 : 0);
+        putLe(b, static_cast<std::uint32_t>(frames.size()), 4);
+        b.push_back(0);
+        putLe(b, 0, 4);
+        putLe(b, 0, 4);
+        putLe(b, 0, 4);
+        for (std::int16_t v : frames) {
+            putLe(b, static_cast<std::uint16_t>(v), 2);
+        }
+    }
+    b.insert(b.end(), defaults.end() - 8, defaults.end());
+    return b;
+}
+
+std::vector<std::string> renderHash(PluginHost& host) {
+    Failures f;
+    if (!instantiate(host, f)) {
+        return f.list;
+    }
+    host.setSampleRate(48000.0f);
+    host.setBlockSize(1024);
+    host.resume();
+    std::vector<std::uint8_t> defaults;
+    f.truth(host.getChunk(defaults) > 0, "default chunk");
+    if (defaults.size() < 8 + 4 * PARAMS + 8) {
+        return f.list;
+    }
+    const std::vector<std::uint8_t> kit = renderKit(defaults);
+    f.eq(host.setChunk(kit.data(), static_cast<VstIntPtr>(kit.size())), VstIntPtr{0}, "kit set");
+    Lcg random{77u};
+    std::uint64_t hash = 14695981039346656037ull;
+    long heard[6] = {};
+    const int sizes[] = {256, 1, 37, 512, 1024, 64, 300};
+    for (int block = 0; block < 120; ++block) {
+        const int frames = sizes[block % 7];
+        std::vector<MidiMessage> midi;
+        for (int e = random.below(4); e > 0; --e) {
+            const auto note = static_cast<std::uint8_t>(36 + random.below(9));
+            const auto delta = static_cast<VstInt32>(random.below(frames));
+            const bool off = random.below(10) < 3;
+            midi.push_back({static_cast<std::uint8_t>(off ? 0x80 : 0x90), note,
+                            static_cast<std::uint8_t>(off ? 0 : 1 + random.below(127)), delta});
+        }
+        std::stable_sort(midi.begin(), midi.end(), [](const MidiMessage& a, const MidiMessage& b) {
+            return a.deltaFrames < b.deltaFrames;
+        });
+        if (!midi.empty()) {
+            host.processEvents(midi);
+        }
+        if (block == 50) {
+            host.setParameter(26 * 1 + 12, 0.8f); // a sounding voice's cutoff
+        }
+        host.prepareBuffers(frames);
+        host.fillOutputs(0.25f);
+        if (block % 3 == 0) {
+            host.process(frames);
+        } else {
+            host.processReplacing(frames);
+        }
+        for (int ch = 0; ch < host.outputCount(); ++ch) {
+            for (int i = 0; i < frames; ++i) {
+                std::uint32_t bits = 0;
+                const float v = host.output(ch)[static_cast<std::size_t>(i)];
+                std::memcpy(&bits, &v, 4);
+                heard[ch % 6] += v != 0.0f && v != 0.25f ? 1 : 0;
+                for (int k = 0; k < 4; ++k) {
+                    hash ^= (bits >> (8 * k)) & 0xFF;
+                    hash *= 1099511628211ull;
+                }
+            }
+        }
+    }
+    for (int ch = 0; ch < 6; ++ch) {
+        f.truth(heard[ch] > 1000, "output " + std::to_string(ch) + " sounds");
+    }
+    std::ostringstream got;
+    got << std::hex << hash;
+    f.eq(got.str(), std::string(RENDER_HASH), "hash of the rendered floats");
+    return f.list;
+}
+
 } // namespace
 
 const std::vector<PluginCheck>& pluginChecks() {
@@ -373,6 +524,7 @@ const std::vector<PluginCheck>& pluginChecks() {
         {"ParameterValues", parameterValues},
         {"HostVersionZero", hostVersionZero},
         {"Lifecycle", lifecycle},
+        {"RenderHash", renderHash},
     };
     return all;
 }

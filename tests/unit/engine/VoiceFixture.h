@@ -114,14 +114,29 @@ public:
         EXPECT_EQ(engine->processEvents(list), 1);
     }
 
-    // One audio block as the callback renders it.
-    std::vector<Frame> block(int frames) {
+    // One audio block as the callback renders it (with the block render, or
+    // frame by frame with the reference render).
+    std::vector<Frame> block(int frames, bool frameByFrame = false) {
         std::vector<Frame> out(static_cast<std::size_t>(frames));
         kit.lockSpinning();
         engine->applyParameterChanges(false);
-        for (int i = 0; i < frames; ++i) {
-            out[static_cast<std::size_t>(i)].fill(0.0);
-            engine->renderFrame(i, out[static_cast<std::size_t>(i)].data());
+        if (frameByFrame) {
+            for (int i = 0; i < frames; ++i) {
+                out[static_cast<std::size_t>(i)].fill(0.0);
+                engine->renderFrame(i, out[static_cast<std::size_t>(i)].data());
+            }
+        } else {
+            std::vector<double> channels(static_cast<std::size_t>(frames) * FRAME_CHANNELS);
+            double* lanes[FRAME_CHANNELS];
+            for (int k = 0; k < FRAME_CHANNELS; ++k) {
+                lanes[k] = channels.data() + static_cast<std::size_t>(k) * frames;
+            }
+            engine->renderFrames(0, frames, lanes);
+            for (int i = 0; i < frames; ++i) {
+                for (int k = 0; k < FRAME_CHANNELS; ++k) {
+                    out[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)] = lanes[k][i];
+                }
+            }
         }
         kit.unlock();
         return out;

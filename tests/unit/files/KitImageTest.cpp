@@ -190,7 +190,7 @@ TEST_F(KitImage, OnlyAWrongLeadingMagicRunsTheForcedPass) {
     EXPECT_EQ(volume.value, 0.5f);
 }
 
-TEST_F(KitImage, SelectorAndGlobalTakeEffectBeforeTheForcedPass) {
+TEST_F(KitImage, SelectorAndGlobalAreRestoredAndEveryPadKeepsItsOwnValues) {
     std::vector<float> values = defaultValues(rig);
     values[PARAM_SELECTOR] = 7.0f / 15.0f;
     values[PARAM_GLOBAL] = 1.0f;
@@ -203,10 +203,14 @@ TEST_F(KitImage, SelectorAndGlobalTakeEffectBeforeTheForcedPass) {
     EXPECT_EQ(rig.engine->selectedPad, 7);
     EXPECT_EQ(rig.editor.selected, 7);
     EXPECT_EQ(rig.engine->globalEdit, 1);
-    // Global copies the stored pad's sound to every pad.
+    // A kit saved with Global on comes back as saved: the load's forced pass copies nothing.
     for (int p = 0; p < PAD_COUNT; ++p) {
-        EXPECT_EQ(rig.param(26 * p + KIND_VCF_CUT).value, 0.3f) << p;
+        EXPECT_EQ(rig.param(26 * p + KIND_VCF_CUT).value, p == 7 ? 0.3f : 0.9f) << p;
     }
+    std::int32_t size = 0;
+    const std::uint8_t* again = rig.engine->serializeKit(&size);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Bytes(again, again + size), image);
     // An open window shows the loaded kit: selected pad, pad strips and globals.
     EXPECT_EQ(rig.editor.refreshes, 3);
     EXPECT_EQ(rig.editor.shown, 16);

@@ -140,5 +140,30 @@ TEST(KitThreads, HostCallsFromManyThreadsFinishAndLeaveAWholeKit) {
     plugin->dispatcher(effClose, 0, 0, nullptr, 0.0f);
 }
 
+// A failed rate change leaves the voices unusable; no sample or kit operation finishing on
+// another thread at the same moment may make the engine ready again.
+TEST(KitThreads, AFailedRateChangeIsNeverUndoneByAKitOperationOnAnotherThread) {
+    auto* plugin = new SamplerPlugin(&quietHost);
+    plugin->dispatcher(effOpen, 0, 0, nullptr, 0.0f);
+    putSample(*plugin->getEngine(), 2, 500);
+    const std::vector<std::uint8_t> image = takeChunk(*plugin);
+
+    constexpr int rounds = 200;
+    std::thread kitOperations([&] {
+        std::vector<std::uint8_t> copy = image;
+        for (int i = 0; i < rounds; ++i) {
+            plugin->getEngine()->clearPadSample(2);
+            plugin->setChunk(copy.data(), static_cast<VstInt32>(copy.size()), false);
+        }
+    });
+    for (int i = 0; i < rounds; ++i) {
+        plugin->setSampleRate(i % 2 == 0 ? 32000.0f : 44100.0f); // 32000 Hz is refused
+    }
+    plugin->setSampleRate(32000.0f);
+    kitOperations.join();
+    EXPECT_FALSE(plugin->getEngine()->isReady());
+    plugin->dispatcher(effClose, 0, 0, nullptr, 0.0f);
+}
+
 } // namespace
 } // namespace orvik

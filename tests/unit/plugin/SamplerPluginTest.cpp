@@ -59,21 +59,36 @@ protected:
     Recorder rec;
 };
 
-TEST_F(SamplerPluginTest, ParameterWriteWaitsForTheBusyFlag) {
+// An audio block holds the flag back to back while a host renders offline: a write (from the
+// host, the editor or a MIDI controller) must land without it, and the next pass applies it.
+TEST_F(SamplerPluginTest, ParameterWritesAndControllersDoNotWaitForTheBusyFlag) {
     Kit* kit = plugin->getKit();
     ASSERT_TRUE(kit->tryLock());
     std::atomic<bool> done{false};
     std::thread writer([&] {
         plugin->setParameter(12, 0.25f);
+        VstMidiEvent cc{};
+        cc.type = kVstMidiType;
+        cc.byteSize = sizeof cc;
+        cc.midiData[0] = static_cast<char>(0xB0); // channel 1: pad 0
+        cc.midiData[1] = 75;                      // its first parameter
+        cc.midiData[2] = 64;
+        VstEvents events{};
+        events.numEvents = 1;
+        events.events[0] = reinterpret_cast<VstEvent*>(&cc);
+        plugin->processEvents(&events);
         done = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(done.load());
-    EXPECT_EQ(plugin->getParameter(12), 1.0f);
+    // A generous bound that only a writer waiting for the flag reaches.
+    for (int i = 0; i < 10000 && !done.load(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(done.load()) << "a parameter write waited for the busy flag";
+    EXPECT_EQ(plugin->getParameter(12), 0.25f);
+    EXPECT_EQ(plugin->getParameter(0), 64.0f * MIDI_CONTROL_SCALE);
+    EXPECT_TRUE(kit->getProgram(0)->getParameter(12)->isMarked());
     kit->unlock();
     writer.join();
-    EXPECT_EQ(plugin->getParameter(12), 0.25f);
-    EXPECT_EQ(kit->getProgram(0)->getParameter(12)->changed, 1);
     EXPECT_FALSE(kit->isLocked());
 }
 
