@@ -133,10 +133,43 @@ class Rig:
         name = f"orvik-{os.getpid()}"
         self.env["JACK_DEFAULT_SERVER"] = name
         self.env["JACK_NO_AUDIO_RESERVATION"] = "1"
+        self.env["JACK_NO_START_SERVER"] = "1"  # a client never starts a server of its own
         self.start(["jackd", "--no-realtime", "-n", name, "-d", "dummy", "-r", str(rate), "-p", str(block)],
                    "jackd.log")
         if self.run(["jack_wait", "-w", "-t", "20"], "jack_wait.log", 30) != 0:
             fail(f"the JACK dummy server did not start (log: {self.path('jackd.log')})")
+
+    def record_jack(self, ports, out, seconds, log="jack_rec.log"):
+        """Starts recording `ports` into the WAV file `out` (32-bit) for
+        `seconds`; returns once the recorder is connected to every port."""
+        child = self.start(["jack_rec", "-f", out, "-d", str(seconds), "-b", "32", *ports], log)
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            if all(any(c.startswith("jackrec:") for c in self.jack_connections().get(p, ()))
+                   for p in ports):
+                return child
+            time.sleep(0.2)
+        fail(f"jack_rec did not connect to {ports} (log: {self.path(log)})")
+
+    def jack_connections(self):
+        """{port: [ports it is connected to]} of the rig's JACK server."""
+        listing = subprocess.run(["jack_lsp", "-c"], env=self.env, capture_output=True, text=True,
+                                 timeout=20).stdout
+        found, port = {}, None
+        for line in listing.splitlines():
+            if line[:1].isspace():
+                found[port].append(line.strip())
+            else:
+                port = line.strip()
+                found[port] = []
+        return found
+
+    def jack_transport(self, *commands):
+        """Sends commands ("locate 0", "play", "stop") to the JACK transport."""
+        done = subprocess.run(["jack_transport"], input="\n".join(commands) + "\n",
+                              env=self.env, capture_output=True, text=True, timeout=20)
+        if done.returncode != 0:
+            fail(f"jack_transport {commands} failed: {done.stderr[-400:]}")
 
     def stand_in_dialog(self, answer):
         """A `zenity` first on PATH that answers `answer` and logs its arguments."""
@@ -297,14 +330,24 @@ def peak_db(frames):
     return 20 * math.log10(peak) if peak > 0 else -200.0
 
 
-def compare_with_render(host_wav, reference_wav, block):
+def compare_with_render(host_wav, reference_wav, block, aligned=False):
     """The host's onsets lie within one block of the render's and its peak
-    within PEAK_TOLERANCE_DB."""
+    within PEAK_TOLERANCE_DB. With `aligned`, the host's audio was recorded
+    from before the transport started: it is cut to start where its first
+    onset lands on the render's, and the rest of the onsets must follow."""
     host, host_rate = read_mix(host_wav)
     ref, ref_rate = read_mix(reference_wav)
     if host_rate != ref_rate:
         fail(f"host audio at {host_rate} Hz, render at {ref_rate} Hz")
     h, r = onsets(host, host_rate), onsets(ref, ref_rate)
+    if aligned and h and r:
+        shift = h[0] - r[0]
+        if shift < 0 or shift + len(ref) > len(host):
+            fail(f"the recording ({len(host)} frames, first onset at {h[0]}) does not hold the "
+                 f"{len(ref)} frames of the render from its first onset at {r[0]}")
+        host = host[shift:shift + len(ref)]
+        h = onsets(host, host_rate)
+        note(f"the host's recording starts {shift} frames before the render's start")
     note(f"render onsets {r}, host onsets {h} (frames at {ref_rate} Hz)")
     if len(r) != len(CLIP_NOTES):
         fail(f"the render has {len(r)} onsets for {len(CLIP_NOTES)} notes")

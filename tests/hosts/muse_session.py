@@ -1,19 +1,21 @@
 # SPDX-License-Identifier: MIT
 # Copyright (c) 2026 the ORVIK developers
 """ORVIK in MusE 4 under Xvfb with a JACK dummy server: a song with ORVIK as
-a synth track opens with its editor showing (MusE's scan found it); pad 1's
-L button loads a sample through a stand-in dialog program; saved, the song
-holds the kit; reopened and saved again (MusE asks ORVIK for its chunk
-again), it still does.
+a synth track (a kit with pad 2 filled) and the clip as a MIDI part opens
+with its editor showing (MusE's scan found it); pad 1's L button loads a
+sample through a stand-in dialog program; saved, the song holds the kit;
+reopened and saved again (MusE asks ORVIK for its chunk again), it still
+does; played from the JACK transport, MusE's output, recorded with jack_rec,
+matches `orvik render` of the saved kit and the clip.
 
 Not checked here: the modified flag (MusE marks a song modified from none of
-the plug-in's calls, see docs/ARCHITECTURE.md) and playing the clip (the test
-drives no export in MusE)."""
+the plug-in's calls, see docs/ARCHITECTURE.md)."""
 
 import base64
 import os
 import re
 import shutil
+import struct
 import zlib
 
 import hostrig as rig
@@ -25,6 +27,8 @@ EDITOR_SIZE = (750, 550)
 PAD1_LOAD = (66 + 8, 371 + 11)  # the middle of pad 1's L button in the editor
 MAIN = r"^MusE Project: orvik — MusE$"
 EDITOR = r"^ORVIK-1:ORVIK — MusE$"
+OUTPUTS = ["MusE:Out 1-0", "MusE:Out 1-1"]
+DIVISION = 384  # MusE's ticks per beat in a song file
 # Boxes MusE puts up on opening a song, and the key that closes each.
 QUESTIONS = {r"^Instrument initialization — MusE$": "alt+n", r"^Did you know\? — MusE$": "Escape"}
 SETTLE_SECONDS = 8
@@ -45,12 +49,17 @@ SONG = """<?xml version="1.0"?>
       <label>ORVIK</label>
       <port>0</port>
       <nativeGuiVisible>1</nativeGuiVisible>
+      <customData>{kit}</customData>
       </SynthI>
     <miditrack>
       <name>Drums</name>
       <selected>1</selected>
       <device>0</device>
       <channel>0</channel>
+      <part>
+        <name>clip</name>
+        <poslen tick="0" len="{length}" />
+{events}        </part>
       </miditrack>
     <Route channel="0">
       <source name="Out 1"/>
@@ -67,6 +76,19 @@ SONG = """<?xml version="1.0"?>
     </song>
   </muse>
 """
+
+
+def song_text(kit_file):
+    """The song with the kit as the synth's custom data and the clip as the
+    MIDI track's part."""
+    with open(kit_file, "rb") as f:
+        kit = f.read()
+    data = base64.b64encode(struct.pack(">I", len(kit)) + zlib.compress(kit)).decode()
+    length = DIVISION // 4  # as in the clip: a quarter beat
+    events = "".join(f'        <event tick="{int(beat * DIVISION)}" len="{length}" a="{key}" '
+                     f'b="{velocity}" />\n' for beat, key, velocity in rig.CLIP_NOTES)
+    beats = int(rig.CLIP_NOTES[-1][0]) + 4
+    return SONG.format(rate=RATE, kit=data, length=beats * DIVISION, events=events)
 
 
 def saved_kit(song_file):
@@ -133,7 +155,8 @@ def save_until(m, r, song, want, why):
 
 
 def main():
-    rig.require_programs("MusE", "muse", "jackd", "jack_wait", "Xvfb", "xdotool")
+    rig.require_programs("MusE", "muse", "jackd", "jack_wait", "jack_rec", "jack_lsp",
+                         "jack_transport", "Xvfb", "xdotool", "sox")
     r = rig.Rig("muse")
     try:
         r.env["LXVST_PATH"] = r.vst  # read once, when MusE first fills in its plug-in paths
@@ -144,8 +167,10 @@ def main():
         folder = r.path("song")
         os.makedirs(folder)
         song = os.path.join(folder, "orvik.med")
+        seed = r.path("seed.ovk")
+        rig.make_kit(seed, {2: os.path.join(rig.SAMPLES, "closed-hat.wav")})
         with open(song, "w") as f:
-            f.write(SONG.format(rate=RATE))
+            f.write(song_text(seed))
 
         m = Muse(r, desk, song)
         m.start("muse-1.log")
@@ -170,8 +195,26 @@ def main():
         if again != kit:
             rig.fail("reopened and saved again, ORVIK's chunk is not the saved kit")
         rig.note("reopened: ORVIK gave back the same kit")
+
+        kit_file, clip, reference = r.path("kit.ovk"), r.path("clip.mid"), r.path("render.wav")
+        with open(kit_file, "wb") as f:
+            f.write(kit)
+        rig.write_clip(clip)
+        rig.render(kit_file, clip, reference, RATE)
+        recorded = r.path("host.wav")
+        # Recorded from before the transport starts, long enough for a slow start.
+        recorder = r.record_jack(OUTPUTS, recorded, int(rig.CLIP_SECONDS) + 4)
+        r.jack_transport("locate 0", "play")
+        try:
+            recorder.wait(30)
+        except rig.subprocess.TimeoutExpired:
+            rig.fail("jack_rec did not finish")
+        r.jack_transport("stop")
+        rig.compare_with_render(recorded, reference, BLOCK, aligned=True)
+        rig.note("played the song's clip like the render of the saved kit")
+        m.save()  # MusE asks to save a song on quitting after it played
+        rig.time.sleep(1)
         m.quit()
-        rig.note("not checked in MusE: playing the MIDI clip (the test drives no export in MusE)")
     finally:
         r.close()
     shutil.rmtree(r.root, ignore_errors=True)
