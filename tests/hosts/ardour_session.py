@@ -6,8 +6,9 @@ saved session is given a kit (as the plug-in's chunk) and a MIDI clip, and
 reopened; Ardour exports the clip, which must match `orvik render`; saved
 again, the session still holds the kit.
 
-Not checked here: the editor and the session's modified flag. The Lua tool
-opens no plug-in windows and exposes no modified flag."""
+The editor and the session's modified flag are checked in Ardour's own
+window by ardour_gui.py: the Lua tool opens no plug-in windows and exposes no
+modified flag."""
 
 import os
 import shutil
@@ -142,27 +143,38 @@ def give_kit_and_clip(session_file, folder, name, kit, clip):
     tree.write(session_file, encoding="UTF-8", xml_declaration=True)
 
 
+def scanned_session(r, name):
+    """Scans ORVIK and makes a session `name` with a MIDI track holding it;
+    returns the session's folder and file."""
+    r.env["LD_LIBRARY_PATH"] = "/usr/lib/ardour7"
+    r.env["LXVST_PATH"] = r.vst
+    # Ardour trusts a cache entry only when it is newer (in whole seconds)
+    # than the binary.
+    plugin = os.path.join(r.vst, "ORVIK.so")
+    past = os.stat(plugin).st_mtime - 5
+    os.utime(plugin, (past, past))
+    if r.run([SCANNER, "-f", "-q", plugin], "scan.log", 60) != 0:
+        rig.fail("Ardour's scanner refused ORVIK.so")
+    del r.env["LD_LIBRARY_PATH"]
+
+    folder = r.path(name)  # Ardour names its interchange folder after this
+    out = lua(r, CREATE.format(folder=folder, name=name, rate=RATE, block=BLOCK), "create")
+    if "instantiated: ORVIK" not in out:
+        rig.fail("ORVIK was not instantiated")
+    rig.note("scanned, instantiated and saved")
+    return folder, os.path.join(folder, name + ".ardour")
+
+
 def main():
     rig.require_programs("Ardour", LUA, SCANNER, "sox")
     r = rig.Rig("ardour")
     try:
-        r.env["LD_LIBRARY_PATH"] = "/usr/lib/ardour7"
-        r.env["LXVST_PATH"] = r.vst
         export_dir = os.path.join(r.env["XDG_CONFIG_HOME"], "ardour7", "export")
         os.makedirs(export_dir)
         with open(os.path.join(export_dir, "orvik-test.format"), "w") as f:
             f.write(FORMAT)
         with open(os.path.join(export_dir, "orvik-test.preset"), "w") as f:
             f.write(PRESET)
-
-        # Scan. Ardour trusts a cache entry only when it is newer (in whole
-        # seconds) than the binary.
-        plugin = os.path.join(r.vst, "ORVIK.so")
-        past = os.stat(plugin).st_mtime - 5
-        os.utime(plugin, (past, past))
-        if r.run([SCANNER, "-f", "-q", plugin], "scan.log", 60) != 0:
-            rig.fail("Ardour's scanner refused ORVIK.so")
-        del r.env["LD_LIBRARY_PATH"]
 
         kit, clip, reference = r.path("kit.ovk"), r.path("clip.mid"), r.path("render.wav")
         rig.make_kit(kit, {1: os.path.join(rig.SAMPLES, "clave.wav"),
@@ -171,13 +183,7 @@ def main():
         rig.render(kit, clip, reference, RATE)
 
         name = "orvik"
-        folder = r.path(name)  # Ardour names its interchange folder after this
-        session_file = os.path.join(folder, name + ".ardour")
-        out = lua(r, CREATE.format(folder=folder, name=name, rate=RATE, block=BLOCK), "create")
-        if "instantiated: ORVIK" not in out:
-            rig.fail("ORVIK was not instantiated")
-        rig.note("scanned, instantiated and saved")
-
+        folder, session_file = scanned_session(r, name)
         give_kit_and_clip(session_file, folder, name, kit, clip)
         exports = r.path("export")
         out = lua(r, PLAY.format(folder=folder, name=name, block=BLOCK, out=exports, preset=PRESET_ID),
@@ -194,8 +200,6 @@ def main():
             if rig.chunk_bytes(saved.text) != f.read():
                 rig.fail("saved again, the session's chunk is not the kit")
         rig.note("reopened with the kit, played the clip like the render, saved the kit again")
-        rig.note("not checked in Ardour: the editor and the modified flag (the Lua tool opens no "
-                 "plug-in windows and exposes no modified flag)")
     finally:
         r.close()
     shutil.rmtree(r.root, ignore_errors=True)

@@ -29,6 +29,10 @@ CLIP_TICKS = 480
 CLIP_NOTES = [(1.0, 36, 127), (2.0, 37, 100), (3.0, 36, 90), (4.5, 37, 127)]  # (beat, note, velocity)
 CLIP_SECONDS = 3.5
 
+# ORVIK's editor, and the middle of pad 1's L button in it.
+EDITOR_SIZE = (750, 550)
+PAD1_LOAD = (66 + 8, 371 + 11)
+
 ONSET_THRESHOLD = 0.01
 PEAK_TOLERANCE_DB = 0.5
 
@@ -292,6 +296,18 @@ def make_kit(path, pads):
 def render(kit, midi, out, rate):
     subprocess.run([TOOL, "render", kit, midi, "-o", out, "--rate", str(rate), "--seconds",
                     str(CLIP_SECONDS)], check=True, capture_output=True, timeout=60)
+
+
+def pad_one(r, kit):
+    """The name of the sample on pad 1 of the kit bytes `kit` (None for none)."""
+    if kit is None:
+        return None
+    path = r.path("saved.ovk")
+    with open(path, "wb") as f:
+        f.write(kit)
+    shown = subprocess.run([TOOL, "kit", "show", path], capture_output=True, text=True, timeout=60)
+    found = re.search(r"^\s*1\s+(\S+)", shown.stdout, re.M)
+    return found.group(1) if shown.returncode == 0 and found else None
 
 
 def chunk_bytes(text):

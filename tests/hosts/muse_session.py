@@ -23,8 +23,6 @@ import hostrig as rig
 RATE = 48000
 BLOCK = 512
 SAMPLE = os.path.join(rig.SAMPLES, "clave.wav")
-EDITOR_SIZE = (750, 550)
-PAD1_LOAD = (66 + 8, 371 + 11)  # the middle of pad 1's L button in the editor
 MAIN = r"^MusE Project: orvik — MusE$"
 EDITOR = r"^ORVIK-1:ORVIK — MusE$"
 OUTPUTS = ["MusE:Out 1-0", "MusE:Out 1-1"]
@@ -101,18 +99,6 @@ def saved_kit(song_file):
     return zlib.decompress(base64.b64decode("".join(found.group(1).split()))[4:])
 
 
-def pad_one(r, kit):
-    if kit is None:
-        return None
-    path = r.path("saved.ovk")
-    with open(path, "wb") as f:
-        f.write(kit)
-    shown = rig.subprocess.run([rig.TOOL, "kit", "show", path], capture_output=True, text=True,
-                               timeout=60)
-    found = re.search(r"^\s*1\s+(\S+)", shown.stdout, re.M)
-    return found.group(1) if shown.returncode == 0 and found else None
-
-
 class Muse:
     def __init__(self, r, desk, song):
         self.r, self.desk, self.song = r, desk, song
@@ -148,9 +134,9 @@ def save_until(m, r, song, want, why):
     for _ in range(10):
         m.save()
         rig.time.sleep(1)
-        if pad_one(r, saved_kit(song)) == want:
+        if rig.pad_one(r, saved_kit(song)) == want:
             return saved_kit(song)
-    rig.fail(f"{why}: the saved song's pad 1 holds {pad_one(r, saved_kit(song))}, not {want} "
+    rig.fail(f"{why}: the saved song's pad 1 holds {rig.pad_one(r, saved_kit(song))}, not {want} "
              f"(screen: {r.screenshot('save')})")
 
 
@@ -174,11 +160,11 @@ def main():
 
         m = Muse(r, desk, song)
         m.start("muse-1.log")
-        if desk.size(m.editor) != EDITOR_SIZE:
-            rig.fail(f"ORVIK's editor window is {desk.size(m.editor)}, not {EDITOR_SIZE}")
+        if desk.size(m.editor) != rig.EDITOR_SIZE:
+            rig.fail(f"ORVIK's editor window is {desk.size(m.editor)}, not {rig.EDITOR_SIZE}")
         rig.note("scanned, instantiated; the editor opened")
 
-        desk.click(m.editor, *PAD1_LOAD)
+        desk.click(m.editor, *rig.PAD1_LOAD)
         deadline = rig.time.monotonic() + 30
         while not any("--file-selection" in c for c in r.dialog_calls()):
             if rig.time.monotonic() > deadline:

@@ -22,8 +22,6 @@ import hostrig as rig
 RATE = 48000
 BLOCK = 512
 SAMPLE = os.path.join(rig.SAMPLES, "clave.wav")
-EDITOR_SIZE = (750, 550)
-PAD1_LOAD = (66 + 8, 371 + 11)  # the middle of pad 1's L button in the editor
 TITLE = r" — Qtractor$"
 MODIFIED = r"\[modified\]|\*"
 ENGINE_ERROR = r"^Error — Qtractor$"
@@ -137,8 +135,8 @@ def main():
         q = Qtractor(r, desk)
         q.start("qtractor-1.log")
         editor = add_orvik_track(q, desk, r)
-        if desk.size(editor) != EDITOR_SIZE:
-            rig.fail(f"ORVIK's editor window is {desk.size(editor)}, not {EDITOR_SIZE}")
+        if desk.size(editor) != rig.EDITOR_SIZE:
+            rig.fail(f"ORVIK's editor window is {desk.size(editor)}, not {rig.EDITOR_SIZE}")
         rig.note("scanned, instantiated; the editor opened")
 
         # A first save names the session: its properties, then the file.
@@ -155,7 +153,7 @@ def main():
         if re.search(MODIFIED, desk.title(q.main)):
             rig.fail("saved, the session still shows modified: " + desk.title(q.main))
 
-        desk.click(editor, *PAD1_LOAD)
+        desk.click(editor, *rig.PAD1_LOAD)
         title = desk.wait_title(q.main, MODIFIED, 30, "the sample load marking the session")
         if not any("--file-selection" in c for c in r.dialog_calls()):
             rig.fail("pad 1's L button did not open the file dialog")
