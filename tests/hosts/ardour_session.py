@@ -22,10 +22,14 @@ SCANNER = "/usr/lib/ardour7/ardour-vst-scanner"
 LUA = "ardour7-lua"
 TICKS_PER_BEAT = 1920  # Ardour's beat time
 CLIP_BEATS = 8
-# Ardour 7.3's Lua tool crashes in up to a third of its runs here (heap
-# corruption while saving after an export, with or without ORVIK in the
-# session); its results are deterministic, so a crashed run is repeated.
-ATTEMPTS = 6
+# Ardour 7.3's Lua tool crashes in many of its exports here (heap corruption
+# while it sets the export up; a tenth of the runs with an empty track, a
+# third or more with ORVIK on it, more when the machine is busy); its results
+# are deterministic, so a crashed run is repeated as often as time allows.
+# The test ends its own runs well before CTest's timeout would end the test
+# and leave them running.
+ATTEMPTS = 20
+LUA_SECONDS = 90  # for all runs of one script
 
 CREATE = """
 local backend = AudioEngine:set_backend("None (Dummy)", "", "")
@@ -103,9 +107,15 @@ def lua(r, script, log, before=lambda: None):
     path = r.path(log + ".lua")
     with open(path, "w") as f:
         f.write(script + "\nquit()\n")
+    deadline = rig.time.monotonic() + LUA_SECONDS
+    tries = 0
     for attempt in range(ATTEMPTS):
+        left = deadline - rig.time.monotonic()
+        if left < 5:
+            break
+        tries += 1
         before()
-        code = r.run([LUA, path], f"{log}-{attempt}.log", 120)
+        code = r.run([LUA, path], f"{log}-{attempt}.log", left)
         with open(r.path(f"{log}-{attempt}.log"), errors="replace") as f:
             text = f.read()
         if "Error:" in text:
@@ -113,7 +123,7 @@ def lua(r, script, log, before=lambda: None):
         if code == 0:
             return text
         rig.note(f"{LUA} {log} exited with {code}; trying again")
-    rig.fail(f"{LUA} {log} failed {ATTEMPTS} times (logs in {r.root})")
+    rig.fail(f"{LUA} {log} failed {tries} times within {LUA_SECONDS} s (logs in {r.root})")
 
 
 def give_kit_and_clip(session_file, folder, name, kit, clip):
