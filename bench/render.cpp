@@ -4,7 +4,8 @@
 // The block render against the frame render, at 48000 Hz in blocks of 256
 // frames, each block as the audio callback renders it (parameter pass,
 // render, float outputs). The last argument picks the render: 0 frame by
-// frame, 1 block.
+// frame, 1 block (the kernels the processor runs best), 2 block with every
+// voice alone (scalar), 3 block with two lanes (SSE2).
 //   BM_Render/<kind>/<voices>/<render>: kind 0 plain (filter off, envelopes
 //     held), 1 filter on (envelopes held), 2 full (filter, filter envelope
 //     and pitch envelope moving); counter ns_per_voice_frame, to compare
@@ -38,7 +39,7 @@ constexpr int RATE = 48000;
 constexpr int BLOCK = FLOOR_BLOCK_FRAMES;
 constexpr int SAMPLE_FRAMES = 1 << 20;
 
-enum RenderKind { FRAME_RENDER = 0, BLOCK_RENDER = 1 };
+enum RenderKind { FRAME_RENDER = 0, BLOCK_RENDER = 1, BLOCK_SCALAR = 2, BLOCK_NARROW = 3 };
 
 // An engine and the float outputs of one block.
 class Rig {
@@ -50,6 +51,11 @@ public:
         engine->setSampleRate(RATE);
         engine->selectProgram(0);
         engine->applyParameterChanges(true);
+        if (mode == BLOCK_SCALAR) {
+            engine->blockRenderer.setLanes(0);
+        } else if (mode == BLOCK_NARROW) {
+            engine->blockRenderer.setLanes(LANES_NARROW);
+        }
         for (int k = 0; k < FRAME_CHANNELS; ++k) {
             outputs[k] = channels[k];
         }
@@ -214,9 +220,11 @@ void BM_Groove(benchmark::State& state) {
 
 BENCHMARK(BM_Render)
     ->ArgNames({"kind", "voices", "render"})
-    ->ArgsProduct({{0, 1, 2}, {1, 16, 64}, {FRAME_RENDER, BLOCK_RENDER}});
+    ->ArgsProduct({{0, 1, 2},
+                   {1, 16, 64},
+                   {FRAME_RENDER, BLOCK_RENDER, BLOCK_SCALAR, BLOCK_NARROW}});
 BENCHMARK(BM_Idle)->ArgName("render")->DenseRange(FRAME_RENDER, BLOCK_RENDER);
-BENCHMARK(BM_Groove)->ArgName("render")->DenseRange(FRAME_RENDER, BLOCK_RENDER);
+BENCHMARK(BM_Groove)->ArgName("render")->DenseRange(FRAME_RENDER, BLOCK_NARROW);
 BENCHMARK(BM_FloorPlain);
 BENCHMARK(BM_FloorBiquads);
 BENCHMARK(BM_FloorFull);

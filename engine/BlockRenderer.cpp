@@ -171,11 +171,14 @@ int BlockRenderer::renderVoice(Voice& v, int frames, double* left, double* right
 }
 
 void BlockRenderer::retireEnded(SoundEngine& engine) {
-    // Insertion sort by frame; equal frames keep their pad and list order.
+    // Insertion sort by frame, then walk order (pad, then list position).
+    auto before = [](const Retirement& a, const Retirement& b) {
+        return a.frame < b.frame || (a.frame == b.frame && a.order < b.order);
+    };
     for (int i = 1; i < retirementCount; ++i) {
         const Retirement r = retirements[i];
         int j = i;
-        while (j > 0 && retirements[j - 1].frame > r.frame) {
+        while (j > 0 && before(r, retirements[j - 1])) {
             retirements[j] = retirements[j - 1];
             --j;
         }
@@ -187,6 +190,201 @@ void BlockRenderer::retireEnded(SoundEngine& engine) {
     retirementCount = 0;
 }
 
+BlockRenderer::BlockRenderer() {
+    setLanes(LANES_WIDE);
+}
+
+void BlockRenderer::setLanes(int count) {
+    wide = count == LANES_WIDE && wideLanesSupported();
+    if (wide) {
+        lanes = LANES_WIDE;
+    } else if (count >= LANES_NARROW) {
+        lanes = LANES_NARROW;
+    } else {
+        lanes = 0;
+    }
+}
+
+bool BlockRenderer::fitsLane(const Voice& v, const float* fractions) {
+    // The kernels share one fraction table (whose first entry, 0, the empty
+    // lanes read) and the player's usual phase layout.
+    return v.steady == 1 && v.ampEnv.hold == 1 && v.player.playing == 1 && v.active == 1 &&
+           v.player.fractions == fractions && v.player.fractionMask == PLAYER_FRACTION_MASK &&
+           (v.filterOn == 0 || (v.filterA.table != nullptr && v.filterB.table != nullptr));
+}
+
+namespace {
+
+// What an empty lane plays: one zero frame and its partner, forever.
+const std::int16_t ZERO_FRAMES[2] = {0, 0};
+
+// Frames from n until the one whose step reaches the chunk's end, inclusive.
+int framesToChunkEnd(std::uint32_t position, std::uint32_t step, std::uint32_t chunkEnd) {
+    if (step == 0) {
+        return RENDER_CHUNK_FRAMES + 1;
+    }
+    const std::uint32_t frames = (chunkEnd - position + step - 1) / step;
+    return frames > RENDER_CHUNK_FRAMES ? RENDER_CHUNK_FRAMES + 1 : static_cast<int>(frames);
+}
+
+} // namespace
+
+void BlockRenderer::storeLane(int j) {
+    Voice& v = *waiting[j].voice;
+    SamplePlayer& p = v.player;
+    p.position = group.position[j];
+    p.output = group.played[j];
+    if (v.filterOn == 1) {
+        FilterStage* stages[2] = {&v.filterA, &v.filterB};
+        double(*states[2])[LANE_COUNT_MAX] = {group.stateA, group.stateB};
+        for (int k = 0; k < 2; ++k) {
+            stages[k]->x1 = states[k][0][j];
+            stages[k]->x2 = states[k][1][j];
+            stages[k]->y1 = states[k][2][j];
+            stages[k]->y2 = states[k][3][j];
+            stages[k]->output = states[k][2][j];
+        }
+    }
+    if (group.right[j] == discard) {
+        v.monoSample = group.value[j];
+    }
+}
+
+void BlockRenderer::renderLanes(int frames) {
+    const int count = laneCount;
+    laneCount = 0;
+    bool filter = false;
+    int end[LANE_COUNT_MAX];
+    for (int j = 0; j < lanes; ++j) {
+        end[j] = RENDER_CHUNK_FRAMES + 1;
+        group.gain[j] = 0.0;
+        group.gainLeft[j] = 0.0;
+        group.gainRight[j] = 0.0;
+        group.played[j] = 0.0;
+        group.value[j] = 0.0;
+        group.filtered[j] = 0;
+        for (int k = 0; k < FILTER_COEFFICIENTS; ++k) {
+            group.coeffA[k][j] = 0.0;
+            group.coeffB[k][j] = 0.0;
+        }
+        for (int k = 0; k < BIQUAD_STATE; ++k) {
+            group.stateA[k][j] = 0.0;
+            group.stateB[k][j] = 0.0;
+        }
+        group.source[j] = ZERO_FRAMES;
+        group.position[j] = 0;
+        group.step[j] = 0;
+        group.left[j] = discard;
+        group.right[j] = discard;
+        if (j >= count) {
+            continue;
+        }
+        const Voice& v = *waiting[j].voice;
+        const SamplePlayer& p = v.player;
+        group.gain[j] = v.steadyGain;
+        group.played[j] = p.output;
+        double* sums = padSums[waiting[j].pad][0];
+        group.left[j] = sums;
+        if (padMono[waiting[j].pad] != 0) {
+            group.gainLeft[j] = SAMPLE_SCALE;
+            group.value[j] = v.monoSample;
+        } else {
+            group.gainLeft[j] = v.gainLeft;
+            group.gainRight[j] = v.gainRight;
+            group.right[j] = padSums[waiting[j].pad][1];
+        }
+        if (v.filterOn == 1) {
+            filter = true;
+            group.filtered[j] = -1;
+            const FilterStage* stages[2] = {&v.filterA, &v.filterB};
+            double(*coeffs[2])[LANE_COUNT_MAX] = {group.coeffA, group.coeffB};
+            double(*states[2])[LANE_COUNT_MAX] = {group.stateA, group.stateB};
+            for (int k = 0; k < 2; ++k) {
+                for (int c = 0; c < FILTER_COEFFICIENTS; ++c) {
+                    coeffs[k][c][j] = stages[k]->entry[c];
+                }
+                states[k][0][j] = stages[k]->x1;
+                states[k][1][j] = stages[k]->x2;
+                states[k][2][j] = stages[k]->y1;
+                states[k][3][j] = stages[k]->y2;
+            }
+        }
+        group.source[j] = p.frames + p.chunkBase;
+        group.position[j] = p.position;
+        group.step[j] = static_cast<std::uint32_t>(p.step);
+        end[j] = framesToChunkEnd(p.position, group.step[j], p.chunkEnd);
+    }
+    int rendered[LANE_COUNT_MAX] = {};
+    bool live[LANE_COUNT_MAX] = {};
+    int alive = count;
+    for (int j = 0; j < count; ++j) {
+        live[j] = true;
+        rendered[j] = frames;
+    }
+    int n = 0;
+    while (n < frames && alive > 0) {
+        int stop = frames;
+        for (int j = 0; j < count; ++j) {
+            if (live[j] && end[j] < stop - n) {
+                stop = n + end[j];
+            }
+        }
+        if (wide) {
+            runLanesWide(group, n, stop, filter);
+        } else {
+            runLanesNarrow(group, n, stop, filter);
+        }
+        for (int j = 0; j < count; ++j) {
+            if (!live[j]) {
+                continue;
+            }
+            end[j] -= stop - n;
+            if (end[j] != 0) {
+                continue;
+            }
+            // The step of frame stop - 1 reached the chunk's end: as the
+            // player's own tick goes on from there.
+            Voice& v = *waiting[j].voice;
+            SamplePlayer& p = v.player;
+            bool stopped = true;
+            if (p.lastChunk != 1) {
+                p.position = group.position[j];
+                p.nextChunk();
+                group.position[j] = p.position;
+                group.source[j] = p.frames + p.chunkBase;
+                stopped = p.playing != 1;
+            }
+            if (stopped) {
+                p.playing = 0;
+                storeLane(j);
+                rendered[j] = stop;
+                retirements[retirementCount++] = {stop - 1, waiting[j].order, v.index};
+                live[j] = false;
+                --alive;
+                // Its lane goes on silently.
+                group.source[j] = ZERO_FRAMES;
+                group.position[j] = 0;
+                group.step[j] = 0;
+                group.left[j] = discard;
+                group.right[j] = discard;
+                end[j] = RENDER_CHUNK_FRAMES + 1;
+            } else {
+                end[j] = framesToChunkEnd(p.position, group.step[j], p.chunkEnd);
+            }
+        }
+        n = stop;
+    }
+    for (int j = 0; j < count; ++j) {
+        if (live[j]) {
+            storeLane(j);
+        }
+        const int pad = waiting[j].pad;
+        if (rendered[j] > padSounding[pad]) {
+            padSounding[pad] = rendered[j];
+        }
+    }
+}
+
 void BlockRenderer::renderPiece(SoundEngine& e, int frames, double* const* out) {
     for (int k = 0; k < FRAME_CHANNELS; ++k) {
         for (int n = 0; n < frames; ++n) {
@@ -194,6 +392,55 @@ void BlockRenderer::renderPiece(SoundEngine& e, int frames, double* const* out) 
         }
     }
     retirementCount = 0;
+    laneCount = 0;
+    group.fractions = e.getFractionTable();
+    int order = 0;
+    for (int p = 0; p < PAD_COUNT; ++p) {
+        const VoiceList& list = e.padLists[p];
+        if (list.isEmpty()) {
+            continue;
+        }
+        const bool mono = e.padOutput[p] != 0;
+        padMono[p] = mono ? 1 : 0;
+        double* left = padSums[p][0];
+        double* right = mono ? nullptr : padSums[p][1];
+        for (int n = 0; n < frames; ++n) {
+            left[n] = 0.0;
+        }
+        if (!mono) {
+            for (int n = 0; n < frames; ++n) {
+                right[n] = 0.0;
+            }
+        }
+        // Frames in which the pad's list still held a voice when they began.
+        padSounding[p] = 0;
+        for (const VoiceNode* node = list.head; node != nullptr; node = node->next[list.link]) {
+            Voice& v = e.voices[node->voice];
+            if (lanes != 0 && fitsLane(v, group.fractions)) {
+                waiting[laneCount++] = {&v, p, order++};
+                if (laneCount == lanes) {
+                    renderLanes(frames);
+                }
+                continue;
+            }
+            // The pad's earlier voices add first.
+            if (laneCount > 0 && waiting[laneCount - 1].pad == p) {
+                renderLanes(frames);
+            }
+            bool ended = false;
+            const int rendered = renderVoice(v, frames, left, right, ended);
+            if (ended) {
+                retirements[retirementCount++] = {rendered - 1, order, node->voice};
+            }
+            ++order;
+            if (rendered > padSounding[p]) {
+                padSounding[p] = rendered;
+            }
+        }
+    }
+    if (laneCount > 0) {
+        renderLanes(frames);
+    }
     // The frame render leaves the last sounding pad's sums of its last
     // sounding frame in mixLeft and mixRight.
     int mixFrame = -1;
@@ -201,33 +448,13 @@ void BlockRenderer::renderPiece(SoundEngine& e, int frames, double* const* out) 
     double mixRight = 0.0;
     const double masterGain = e.masterGain;
     for (int p = 0; p < PAD_COUNT; ++p) {
-        const VoiceList& list = e.padLists[p];
-        if (list.isEmpty()) {
+        if (e.padLists[p].isEmpty()) {
             continue;
         }
-        const int output = e.padOutput[p];
-        const bool mono = output != 0;
-        for (int n = 0; n < frames; ++n) {
-            padLeft[n] = 0.0;
-        }
-        if (!mono) {
-            for (int n = 0; n < frames; ++n) {
-                padRight[n] = 0.0;
-            }
-        }
-        // Frames in which the pad's list still held a voice when they began.
-        int sounding = 0;
-        for (const VoiceNode* node = list.head; node != nullptr; node = node->next[list.link]) {
-            bool ended = false;
-            const int rendered = renderVoice(e.voices[node->voice], frames, padLeft,
-                                             mono ? nullptr : padRight, ended);
-            if (ended) {
-                retirements[retirementCount++] = {rendered - 1, node->voice};
-            }
-            if (rendered > sounding) {
-                sounding = rendered;
-            }
-        }
+        const double* padLeft = padSums[p][0];
+        const double* padRight = padSums[p][1];
+        const bool mono = padMono[p] != 0;
+        const int sounding = padSounding[p];
         if (sounding - 1 >= mixFrame) {
             mixFrame = sounding - 1;
             mixLeft = padLeft[mixFrame];
@@ -238,6 +465,7 @@ void BlockRenderer::renderPiece(SoundEngine& e, int frames, double* const* out) 
         }
         const bool identity = e.padCrunchOn[p] == 0 && e.padDriveOn[p] == 0;
         if (mono) {
+            const int output = e.padOutput[p];
             silent[output] = 0;
             double* o = out[output];
             if (identity) {

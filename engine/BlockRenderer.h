@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/EngineConstants.h"
+#include "engine/LaneGroup.h"
 
 #include <cstdint>
 
@@ -22,6 +23,15 @@ class Voice;
 // (frame, then pad, then list position), so the free list comes out the same.
 class BlockRenderer {
 public:
+    // The kernels the processor runs best: four lanes with AVX2, else two (SSE2).
+    BlockRenderer();
+
+    // Voices side by side in vector lanes: 0 (every voice alone, scalar), 2
+    // (SSE2) or 4 (AVX2, where the processor has it; else 2). Every choice
+    // gives the same doubles; tests compare them.
+    void setLanes(int lanes);
+    int getLanes() const { return lanes; }
+
     // out[k][0 .. frames - 1] receive output k of frames firstFrame onwards.
     void render(SoundEngine& engine, int firstFrame, int frames, double* const* out);
     // The same from frame 0, written (or added) as floats into outputs[k].
@@ -30,7 +40,14 @@ public:
 private:
     struct Retirement {
         std::int32_t frame;
+        std::int32_t order; // position in the walk of pads and lists
         std::int32_t voice;
+    };
+    // A voice waiting in the lane group.
+    struct Lane {
+        Voice* voice;
+        std::int32_t pad;
+        std::int32_t order;
     };
 
     // One piece without events: frames <= RENDER_CHUNK_FRAMES, out[k] its start.
@@ -41,6 +58,13 @@ private:
     int renderVoice(Voice& v, int frames, double* left, double* right, bool& ended);
     // Retires the voices that ended in the piece, earliest frame first.
     void retireEnded(SoundEngine& engine);
+    // A voice that the lane kernels can render for the whole piece.
+    static bool fitsLane(const Voice& v, const float* fractions);
+    // Renders the voices waiting in the lane group through the piece and
+    // empties the group.
+    void renderLanes(int frames);
+    // Copies lane j's state back into its voice.
+    void storeLane(int j);
     // Frames n .. frames - 1 of a voice whose three envelopes are held and
     // whose player plays: playback, filter and gain with the state in
     // registers. Returns the frame after the last one rendered; `stopped`
@@ -49,12 +73,21 @@ private:
     static int renderSteady(Voice& v, int n, int frames, double* left, double* right,
                             bool& stopped);
 
+    std::int32_t lanes = 0;
+    bool wide = false; // lanes == 4 runs the AVX2 kernel
     // Per output: nothing was added to it in the last render, so it holds +0.0.
     std::uint8_t silent[FRAME_CHANNELS] = {};
     std::int32_t retirementCount = 0;
     Retirement retirements[VOICE_COUNT] = {};
-    alignas(64) double padLeft[RENDER_CHUNK_FRAMES] = {};
-    alignas(64) double padRight[RENDER_CHUNK_FRAMES] = {};
+    std::int32_t laneCount = 0;
+    Lane waiting[LANE_COUNT_MAX] = {};
+    LaneGroup group;
+    // Frames each pad's voices rendered in the piece (the longest of them).
+    std::int32_t padSounding[PAD_COUNT] = {};
+    std::uint8_t padMono[PAD_COUNT] = {};
+    alignas(64) double padSums[PAD_COUNT][STEREO_CHANNELS][RENDER_CHUNK_FRAMES] = {};
+    // Where the lanes without a voice, and mono lanes' right channel, add to.
+    alignas(64) double discard[RENDER_CHUNK_FRAMES] = {};
     alignas(64) double chunk[FRAME_CHANNELS][RENDER_CHUNK_FRAMES] = {};
 };
 
