@@ -2,6 +2,7 @@
 // Copyright (c) 2026 the ORVIK developers
 #include "engine/BlockRenderer.h"
 
+#include "engine/FrameRun.h"
 #include "engine/SoundEngine.h"
 #include "engine/Voice.h"
 
@@ -385,6 +386,58 @@ void BlockRenderer::renderLanes(int frames) {
     }
 }
 
+int BlockRenderer::renderFrameRun(Voice& v, int frames, double* left, double* right, bool& ended) {
+    SamplePlayer& p = v.player;
+    FrameRun run;
+    run.source = p.frames + p.chunkBase;
+    run.fractions = p.fractions;
+    run.position = p.position;
+    run.step = static_cast<std::uint32_t>(p.step);
+    run.gain = v.steadyGain;
+    run.gainLeft = right == nullptr ? SAMPLE_SCALE : v.gainLeft;
+    run.gainRight = v.gainRight;
+    run.left = left;
+    run.right = right;
+    run.played = p.output;
+    run.value = v.monoSample;
+    ended = false;
+    int n = 0;
+    while (n < frames) {
+        const int toEnd = framesToChunkEnd(run.position, run.step, p.chunkEnd);
+        const bool reaches = toEnd <= frames - n;
+        const int stop = reaches ? n + toEnd : frames;
+        if (wide) {
+            runFramesWide(run, n, stop);
+        } else {
+            runFramesNarrow(run, n, stop);
+        }
+        n = stop;
+        if (!reaches) {
+            break;
+        }
+        // The step of frame n - 1 reached the chunk's end.
+        bool stopped = true;
+        if (p.lastChunk != 1) {
+            p.position = run.position;
+            p.nextChunk();
+            run.position = p.position;
+            run.source = p.frames + p.chunkBase;
+            stopped = p.playing != 1;
+        }
+        if (stopped) {
+            p.playing = 0;
+            ended = true;
+            break;
+        }
+    }
+    p.position = run.position;
+    p.output = run.played;
+    if (right == nullptr) {
+        v.monoSample = run.value;
+    }
+    return n;
+}
+
 void BlockRenderer::renderPiece(SoundEngine& e, int frames, double* const* out) {
     for (int k = 0; k < FRAME_CHANNELS; ++k) {
         for (int n = 0; n < frames; ++n) {
@@ -416,7 +469,8 @@ void BlockRenderer::renderPiece(SoundEngine& e, int frames, double* const* out) 
         padSounding[p] = 0;
         for (const VoiceNode* node = list.head; node != nullptr; node = node->next[list.link]) {
             Voice& v = e.voices[node->voice];
-            if (lanes != 0 && fitsLane(v, group.fractions)) {
+            const bool fits = lanes != 0 && fitsLane(v, group.fractions);
+            if (fits && v.filterOn == 1) {
                 waiting[laneCount++] = {&v, p, order++};
                 if (laneCount == lanes) {
                     renderLanes(frames);
@@ -428,7 +482,8 @@ void BlockRenderer::renderPiece(SoundEngine& e, int frames, double* const* out) 
                 renderLanes(frames);
             }
             bool ended = false;
-            const int rendered = renderVoice(v, frames, left, right, ended);
+            const int rendered = fits ? renderFrameRun(v, frames, left, right, ended)
+                                      : renderVoice(v, frames, left, right, ended);
             if (ended) {
                 retirements[retirementCount++] = {rendered - 1, order, node->voice};
             }

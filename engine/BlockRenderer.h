@@ -60,6 +60,9 @@ private:
     void retireEnded(SoundEngine& engine);
     // A voice that the lane kernels can render for the whole piece.
     static bool fitsLane(const Voice& v, const float* fractions);
+    // renderVoice for a voice that fits a lane and runs no filter: several
+    // of its frames per vector.
+    int renderFrameRun(Voice& v, int frames, double* left, double* right, bool& ended);
     // Renders the voices waiting in the lane group through the piece and
     // empties the group.
     void renderLanes(int frames);

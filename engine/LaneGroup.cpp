@@ -23,4 +23,12 @@ bool wideLanesSupported() {
 #endif
 }
 
+void runFramesNarrow(FrameRun& run, int n, int end) {
+    if (run.right == nullptr) {
+        runFrames<LANES_NARROW, true>(run, n, end);
+    } else {
+        runFrames<LANES_NARROW, false>(run, n, end);
+    }
+}
+
 } // namespace orvik

@@ -18,4 +18,12 @@ void runLanesWide(LaneGroup& group, int n, int end, bool filter) {
     }
 }
 
+void runFramesWide(FrameRun& run, int n, int end) {
+    if (run.right == nullptr) {
+        runFrames<LANES_WIDE, true>(run, n, end);
+    } else {
+        runFrames<LANES_WIDE, false>(run, n, end);
+    }
+}
+
 } // namespace orvik

@@ -8,6 +8,7 @@
 // other at link time.
 
 #include "engine/EngineConstants.h"
+#include "engine/FrameRun.h"
 #include "engine/LaneGroup.h"
 
 #include <cstdint>
@@ -175,6 +176,77 @@ template <int W, bool FILTER>
             __builtin_memcpy(g.stateB[k], &sb[k], sizeof sb[k]);
         }
     }
+}
+
+// W frames of one voice per vector; the scalar frame for the rest.
+template <int W, bool MONO>
+[[gnu::always_inline]] inline void runFrames(FrameRun& r, int n, int end) {
+    using V = typename LaneVector<W>::Double;
+    using P = typename LaneVector<W>::Pairs;
+    using F = typename LaneVector<W>::Floats;
+    const float* const fractions = r.fractions;
+    const std::int16_t* const source = r.source;
+    const std::uint32_t step = r.step;
+    std::uint32_t position = r.position;
+    double* const left = r.left;
+    double* const right = r.right;
+    const V one = V{} + 1.0;
+    const V gain = V{} + r.gain;
+    const V gainLeft = V{} + r.gainLeft;
+    const V gainRight = V{} + r.gainRight;
+    double played = r.played;
+    double value = r.value;
+    for (; n + W <= end; n += W) {
+        float fraction[W];
+        std::int32_t pair[W];
+#pragma GCC unroll 4
+        for (int j = 0; j < W; ++j) {
+            fraction[j] = fractions[position & PLAYER_FRACTION_MASK];
+            pair[j] = framePair(source + (position >> PLAYER_FRACTION_BITS));
+            position += step;
+        }
+        F fractionLanes;
+        P pairLanes;
+        if constexpr (W == LANES_WIDE) {
+            fractionLanes = F{fraction[0], fraction[1], fraction[2], fraction[3]};
+            pairLanes = P{pair[0], pair[1], pair[2], pair[3]};
+        } else {
+            fractionLanes = F{fraction[0], fraction[1]};
+            pairLanes = P{pair[0], pair[1]};
+        }
+        const V f = __builtin_convertvector(fractionLanes, V);
+        const V s0 = __builtin_convertvector((pairLanes << 16) >> 16, V);
+        const V s1 = __builtin_convertvector(pairLanes >> 16, V);
+        const V p = s0 * (one - f) + s1 * f;
+        const V g = gain * p;
+        V sum;
+        __builtin_memcpy(&sum, left + n, sizeof sum);
+        sum += g * gainLeft;
+        __builtin_memcpy(left + n, &sum, sizeof sum);
+        if constexpr (!MONO) {
+            __builtin_memcpy(&sum, right + n, sizeof sum);
+            sum += g * gainRight;
+            __builtin_memcpy(right + n, &sum, sizeof sum);
+        }
+        played = p[W - 1];
+        value = g[W - 1];
+    }
+    for (; n < end; ++n) {
+        const double f = fractions[position & PLAYER_FRACTION_MASK];
+        const std::int16_t* s = source + (position >> PLAYER_FRACTION_BITS);
+        const double s0 = s[0];
+        const double s1 = s[1];
+        position += step;
+        played = s0 * (1.0 - f) + s1 * f;
+        value = r.gain * played;
+        left[n] += value * r.gainLeft;
+        if constexpr (!MONO) {
+            right[n] += value * r.gainRight;
+        }
+    }
+    r.position = position;
+    r.played = played;
+    r.value = value;
 }
 
 } // namespace
