@@ -216,6 +216,47 @@ bool BlockRenderer::fitsLane(const Voice& v, const float* fractions) {
 
 namespace {
 
+// Two doubles (SSE2, which every build has) for the loops over frames that
+// the compiler leaves scalar; each element gets the scalar operations.
+typedef double Pair __attribute__((vector_size(16)));
+typedef float FloatPair __attribute__((vector_size(8)));
+
+// o[n] += gain * in[n].
+void addScaled(double* __restrict o, const double* __restrict in, double gain, int count) {
+    const Pair g = Pair{} + gain;
+    int n = 0;
+    for (; n + 2 <= count; n += 2) {
+        Pair a;
+        Pair b;
+        __builtin_memcpy(&a, o + n, sizeof a);
+        __builtin_memcpy(&b, in + n, sizeof b);
+        a += g * b;
+        __builtin_memcpy(o + n, &a, sizeof a);
+    }
+    for (; n < count; ++n) {
+        o[n] += gain * in[n];
+    }
+}
+
+// o[i] = float(c[i]), or o[i] + float(c[i]).
+void convertToFloats(float* __restrict o, const double* __restrict c, int count, bool accumulate) {
+    int i = 0;
+    for (; i + 2 <= count; i += 2) {
+        Pair d;
+        __builtin_memcpy(&d, c + i, sizeof d);
+        FloatPair f = __builtin_convertvector(d, FloatPair);
+        if (accumulate) {
+            FloatPair before;
+            __builtin_memcpy(&before, o + i, sizeof before);
+            f = before + f;
+        }
+        __builtin_memcpy(o + i, &f, sizeof f);
+    }
+    for (; i < count; ++i) {
+        o[i] = accumulate ? o[i] + static_cast<float>(c[i]) : static_cast<float>(c[i]);
+    }
+}
+
 // What an empty lane plays: one zero frame and its partner, forever.
 const std::int16_t ZERO_FRAMES[2] = {0, 0};
 
@@ -254,6 +295,21 @@ void BlockRenderer::storeLane(int j) {
 void BlockRenderer::renderLanes(int frames) {
     const int count = laneCount;
     laneCount = 0;
+    if (count == 1) {
+        // Alone, the voice's filter is as fast in the scalar loop, which
+        // runs no empty lanes beside it.
+        const Lane& lane = waiting[0];
+        double* right = padMono[lane.pad] != 0 ? nullptr : padSums[lane.pad][1];
+        bool ended = false;
+        const int rendered = renderVoice(*lane.voice, frames, padSums[lane.pad][0], right, ended);
+        if (ended) {
+            retirements[retirementCount++] = {rendered - 1, lane.order, lane.voice->index};
+        }
+        if (rendered > padSounding[lane.pad]) {
+            padSounding[lane.pad] = rendered;
+        }
+        return;
+    }
     bool filter = false;
     int end[LANE_COUNT_MAX];
     for (int j = 0; j < lanes; ++j) {
@@ -524,9 +580,7 @@ void BlockRenderer::renderPiece(SoundEngine& e, int frames, double* const* out) 
             silent[output] = 0;
             double* o = out[output];
             if (identity) {
-                for (int n = 0; n < sounding; ++n) {
-                    o[n] += masterGain * padLeft[n];
-                }
+                addScaled(o, padLeft, masterGain, sounding);
             } else {
                 for (int n = 0; n < sounding; ++n) {
                     o[n] += masterGain * e.padOutputStage(p, padLeft[n]);
@@ -538,10 +592,8 @@ void BlockRenderer::renderPiece(SoundEngine& e, int frames, double* const* out) 
             double* l = out[0];
             double* r = out[1];
             if (identity) {
-                for (int n = 0; n < sounding; ++n) {
-                    l[n] += masterGain * padLeft[n];
-                    r[n] += masterGain * padRight[n];
-                }
+                addScaled(l, padLeft, masterGain, sounding);
+                addScaled(r, padRight, masterGain, sounding);
             } else {
                 for (int n = 0; n < sounding; ++n) {
                     l[n] += masterGain * e.padOutputStage(p, padLeft[n]);
@@ -601,14 +653,8 @@ void BlockRenderer::renderToOutputs(SoundEngine& engine, float* const* outputs, 
                         o[i] = 0.0f;
                     }
                 }
-            } else if (accumulate) {
-                for (int i = 0; i < n; ++i) {
-                    o[i] = o[i] + static_cast<float>(c[i]);
-                }
             } else {
-                for (int i = 0; i < n; ++i) {
-                    o[i] = static_cast<float>(c[i]);
-                }
+                convertToFloats(o, c, n, accumulate);
             }
         }
     }
