@@ -8,7 +8,8 @@
 // voice alone (scalar), 3 block with two lanes (SSE2).
 //   BM_Render/<kind>/<voices>/<render>: kind 0 plain (filter off, envelopes
 //     held), 1 filter on (envelopes held), 2 full (filter, filter envelope
-//     and pitch envelope moving); counter ns_per_voice_frame, to compare
+//     and pitch envelope moving, the notes restarted every 64 blocks);
+//     counter ns_per_voice_frame, to compare
 //     with BM_FloorPlain, BM_FloorBiquads and BM_FloorFull.
 //   BM_Idle/<render>: no voice sounding; counter ns_per_frame.
 //   BM_Groove/<render>: the demo kit playing the demo groove, looped;
@@ -38,6 +39,9 @@ namespace {
 constexpr int RATE = 48000;
 constexpr int BLOCK = FLOOR_BLOCK_FRAMES;
 constexpr int SAMPLE_FRAMES = 1 << 20;
+// Blocks after which full voices restart: 0.34 s, well inside their filter
+// and pitch decays, so the envelopes move in every timed block.
+constexpr int FULL_RESTART_BLOCKS = 64;
 
 enum RenderKind { FRAME_RENDER = 0, BLOCK_RENDER = 1, BLOCK_SCALAR = 2, BLOCK_NARROW = 3 };
 
@@ -150,11 +154,15 @@ void BM_Render(benchmark::State& state) {
         state.SkipWithError("voices did not start");
         return;
     }
+    // Full voices start again now and then, while their envelopes still move.
+    const int restartBlocks = kind == 2 ? FULL_RESTART_BLOCKS : 0;
+    int blocks = 0;
     for (auto _ : state) {
         rig.block();
-        if (rig.sounding() != voices) {
+        if (rig.sounding() != voices || ++blocks == restartBlocks) {
             state.PauseTiming();
             start();
+            blocks = 0;
             state.ResumeTiming();
         }
     }

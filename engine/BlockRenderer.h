@@ -4,6 +4,7 @@
 
 #include "engine/EngineConstants.h"
 #include "engine/LaneGroup.h"
+#include "engine/MovingGroup.h"
 
 #include <cstdint>
 
@@ -68,6 +69,21 @@ private:
     void renderLanes(int frames);
     // Copies lane j's state back into its voice.
     void storeLane(int j);
+    // A lone waiting voice, rendered as the scalar voice.
+    void renderAlone(const Lane& lane, int frames);
+    // A voice whose envelopes move that the moving kernel can take on.
+    static bool fitsMoving(const Voice& v, const float* fractions);
+    // Renders the voices waiting in the moving group through the piece and
+    // empties the group.
+    void renderMoving(int frames);
+    // Moving lane j: an empty lane, the voice's state into the lane, the
+    // lane's frames so far back into the voice.
+    void clearMoving(int j);
+    void loadMoving(int j);
+    void storeMoving(int j);
+    // The kernel's calls for a lane whose pitch or cutoff step changes.
+    static void repitchLane(void* owner, int lane, int cents);
+    static void recutLane(void* owner, int lane, int step);
     // Frames n .. frames - 1 of a voice whose three envelopes are held and
     // whose player plays: playback, filter and gain with the state in
     // registers. Returns the frame after the last one rendered; `stopped`
@@ -85,6 +101,17 @@ private:
     std::int32_t laneCount = 0;
     Lane waiting[LANE_COUNT_MAX] = {};
     LaneGroup group;
+    std::int32_t movingCount = 0;
+    Lane movingWaiting[LANE_COUNT_MAX] = {};
+    MovingGroup moving;
+    // Per moving lane: frames until each ramp's stage ends, frames run since
+    // the lane was last stored.
+    std::int32_t movingRemaining[VOICE_ENVELOPES][LANE_COUNT_MAX] = {};
+    std::int32_t movingRan[LANE_COUNT_MAX] = {};
+    alignas(64) double movingValues[RENDER_CHUNK_FRAMES][LANE_COUNT_MAX] = {};
+    // A lane that left the kernel for the scalar voice: its frames from scalarFrom on.
+    std::int32_t scalarFrom[LANE_COUNT_MAX] = {};
+    alignas(64) double scalarValues[LANE_COUNT_MAX][RENDER_CHUNK_FRAMES] = {};
     // Frames each pad's voices rendered in the piece (the longest of them).
     std::int32_t padSounding[PAD_COUNT] = {};
     std::uint8_t padMono[PAD_COUNT] = {};

@@ -26,4 +26,8 @@ void runFramesWide(FrameRun& run, int n, int end) {
     }
 }
 
+int runMovingWide(MovingGroup& group, int n, int end, int& how) {
+    return runMoving<LANES_WIDE>(group, n, end, how);
+}
+
 } // namespace orvik
