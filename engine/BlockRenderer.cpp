@@ -316,7 +316,7 @@ void BlockRenderer::renderLanes(int frames) {
         return;
     }
     bool filter = false;
-    int end[LANE_COUNT_MAX];
+    int end[LANE_COUNT_MAX] = {};
     for (int j = 0; j < lanes; ++j) {
         end[j] = RENDER_CHUNK_FRAMES + 1;
         group.gain[j] = 0.0;
@@ -391,7 +391,8 @@ void BlockRenderer::renderLanes(int frames) {
                 stop = n + end[j];
             }
         }
-        if (wide) {
+        // Two voices fill the narrow kernel, which does less per frame.
+        if (wide && count > LANES_NARROW) {
             runLanesWide(group, n, stop, filter);
         } else {
             runLanesNarrow(group, n, stop, filter);
