@@ -121,31 +121,37 @@ void longestAudioCall(benchmark::State& state) {
 }
 BENCHMARK(longestAudioCall)->Arg(0)->Arg(1)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
+// The longest parameter write, with another thread rendering blocks back to back
+// (argument 1) or with no audio at all (argument 0): the difference is what the
+// audio thread costs a writer; the rest is the machine's own noise.
 void longestParameterWrite(benchmark::State& state) {
     Instance x(64 * 1024);
+    const bool withAudio = state.range(0) != 0;
     std::atomic<bool> stop{false};
     std::atomic<int> blocks{0};
     std::thread audio([&] {
-        for (int n = 0; !stop.load(); ++n) {
+        for (int n = 0; withAudio && !stop.load(); ++n) {
             x.block(n);
             blocks.fetch_add(1);
         }
     });
-    double longest = 0.0;
+    std::vector<double> times;
+    times.reserve(static_cast<std::size_t>(state.max_iterations));
     int n = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         x.plugin->setParameter(n % PARAM_COUNT, static_cast<float>(n % 100) / 99.0f);
-        longest = std::max(longest,
-                           std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
         ++n;
     }
     stop = true;
     audio.join();
-    state.counters["longest_us"] = longest;
+    std::sort(times.begin(), times.end());
+    state.counters["longest_us"] = times.back();
+    state.counters["p99_9_us"] = times[times.size() * 999 / 1000];
     state.counters["blocks"] = blocks.load();
 }
-BENCHMARK(longestParameterWrite)->Iterations(200000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(longestParameterWrite)->Arg(0)->Arg(1)->Iterations(200000)->Unit(benchmark::kMicrosecond);
 
 // One block's render time, the bound for the parameter write.
 void blockRender(benchmark::State& state) {

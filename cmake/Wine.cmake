@@ -65,6 +65,12 @@ function(orvik_wine_test)
     else()
         add_test(NAME ${W_NAME} COMMAND ${ORVIK_WINE} ${dir}/${W_PROGRAM} ${W_ARGS})
     endif()
+    # xvfb-run -a can hand two servers started at the same moment one display, so the
+    # tests that start one never run beside each other.
+    set(locks orvik_wine)
+    if(W_XVFB)
+        list(APPEND locks xdisplay)
+    endif()
     set_tests_properties(${W_NAME} PROPERTIES ENVIRONMENT "${ORVIK_WINE_ENVIRONMENT}"
-        FIXTURES_REQUIRED orvik_wine RESOURCE_LOCK orvik_wine LABELS windows TIMEOUT 300)
+        FIXTURES_REQUIRED orvik_wine RESOURCE_LOCK "${locks}" LABELS windows TIMEOUT 300)
 endfunction()

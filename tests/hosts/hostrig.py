@@ -7,11 +7,13 @@ import array
 import base64
 import math
 import os
+import re
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 import mido
 
@@ -77,11 +79,12 @@ class Rig:
     def path(self, *parts):
         return os.path.join(self.root, *parts)
 
-    def start(self, args, log, **extra):
+    def start(self, args, log, pass_fds=(), **extra):
         env = dict(self.env, **extra)
         out = open(self.path(log), "wb")
         child = subprocess.Popen(args, env=env, stdout=out, stderr=subprocess.STDOUT,
-                                 stdin=subprocess.DEVNULL, start_new_session=True, cwd=self.root)
+                                 stdin=subprocess.DEVNULL, start_new_session=True, cwd=self.root,
+                                 pass_fds=pass_fds)
         self.children.append(child)
         return child
 
@@ -110,6 +113,124 @@ class Rig:
     def close(self):
         for child in reversed(self.children):
             self.stop(child)
+
+    def start_display(self):
+        """An Xvfb server on a display number it picks itself, so it never
+        meets another test's server."""
+        read, write = os.pipe()
+        self.start(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                    "-nolisten", "tcp"], "xvfb.log", pass_fds=(write,))
+        os.close(write)
+        with os.fdopen(read) as f:
+            number = f.readline().strip()
+        if not number.isdigit():
+            fail(f"Xvfb did not start (log: {self.path('xvfb.log')})")
+        self.env["DISPLAY"] = ":" + number
+
+    def start_jack(self, rate, block):
+        """A JACK dummy server under a name of its own: clients started with
+        the rig's environment find this server and no other."""
+        name = f"orvik-{os.getpid()}"
+        self.env["JACK_DEFAULT_SERVER"] = name
+        self.env["JACK_NO_AUDIO_RESERVATION"] = "1"
+        self.start(["jackd", "--no-realtime", "-n", name, "-d", "dummy", "-r", str(rate), "-p", str(block)],
+                   "jackd.log")
+        if self.run(["jack_wait", "-w", "-t", "20"], "jack_wait.log", 30) != 0:
+            fail(f"the JACK dummy server did not start (log: {self.path('jackd.log')})")
+
+    def stand_in_dialog(self, answer):
+        """A `zenity` first on PATH that answers `answer` and logs its arguments."""
+        bin_dir = self.path("bin")
+        os.makedirs(bin_dir, exist_ok=True)
+        script = os.path.join(bin_dir, "zenity")
+        with open(script, "w") as f:
+            f.write(f"#!/bin/sh\necho \"$*\" >> '{self.path('dialog.log')}'\n"
+                    f"printf '%s\\n' '{answer}'\n")
+        os.chmod(script, 0o755)
+        self.env["PATH"] = bin_dir + ":" + self.env["PATH"]
+
+    def dialog_calls(self):
+        try:
+            with open(self.path("dialog.log")) as f:
+                return f.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def screenshot(self, name):
+        """The whole screen, for looking into a failure (when ImageMagick is there)."""
+        if shutil.which("import"):
+            out = self.path(name + ".png")
+            subprocess.run(["import", "-window", "root", out], env=self.env, timeout=30,
+                           capture_output=True)
+            return out
+        return None
+
+
+class Desktop:
+    """The host's windows on the rig's display, driven through xdotool."""
+
+    def __init__(self, rig):
+        self.rig = rig
+
+    def xdo(self, *args):
+        done = subprocess.run(["xdotool", *args], env=self.rig.env, capture_output=True,
+                              text=True, timeout=30)
+        return done.stdout.strip()
+
+    def windows(self):
+        """{window id: title} of the visible windows."""
+        found = {}
+        for w in self.xdo("search", "--onlyvisible", "--name", ".").split():
+            found[w] = self.xdo("getwindowname", w)
+        return found
+
+    def wait_window(self, pattern, timeout=30, why=None):
+        """The first visible window whose title matches `pattern`."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            for w, title in self.windows().items():
+                if re.search(pattern, title):
+                    return w
+            time.sleep(0.2)
+        shot = self.rig.screenshot("timeout")
+        fail(f"no window titled /{pattern}/ within {timeout} s ({why or 'waiting'}); "
+             f"windows: {list(self.windows().values())}; screen: {shot}")
+
+    def wait_title(self, window, pattern, timeout=30, why=None):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            title = self.title(window)
+            if re.search(pattern, title):
+                return title
+            time.sleep(0.2)
+        shot = self.rig.screenshot("timeout")
+        fail(f"the window's title '{self.title(window)}' did not match /{pattern}/ within "
+             f"{timeout} s ({why or 'waiting'}); screen: {shot}")
+
+    def title(self, window):
+        return self.xdo("getwindowname", window)
+
+    def size(self, window):
+        shape = self.xdo("getwindowgeometry", "--shell", window)
+        values = dict(line.split("=", 1) for line in shape.splitlines() if "=" in line)
+        return int(values.get("WIDTH", 0)), int(values.get("HEIGHT", 0))
+
+    def keys(self, window, *keys):
+        """Focuses the window (there is no window manager) and types the keys."""
+        self.xdo("windowfocus", "--sync", window)
+        for k in keys:
+            self.xdo("key", k)
+            time.sleep(0.3)
+
+    def type(self, window, text):
+        self.xdo("windowfocus", "--sync", window)
+        self.xdo("type", "--delay", "20", text)
+
+    def click(self, window, x, y):
+        """A left click at (x, y) inside the window."""
+        self.xdo("mousemove", "--window", window, str(x), str(y))
+        time.sleep(0.2)
+        self.xdo("click", "1")
 
 
 # Test material.

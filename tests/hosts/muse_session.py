@@ -1,0 +1,181 @@
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 the ORVIK developers
+"""ORVIK in MusE 4 under Xvfb with a JACK dummy server: a song with ORVIK as
+a synth track opens with its editor showing (MusE's scan found it); pad 1's
+L button loads a sample through a stand-in dialog program; saved, the song
+holds the kit; reopened and saved again (MusE asks ORVIK for its chunk
+again), it still does.
+
+Not checked here: the modified flag (MusE marks a song modified from none of
+the plug-in's calls, see docs/ARCHITECTURE.md) and playing the clip (the test
+drives no export in MusE)."""
+
+import base64
+import os
+import re
+import shutil
+import zlib
+
+import hostrig as rig
+
+RATE = 48000
+BLOCK = 512
+SAMPLE = os.path.join(rig.SAMPLES, "clave.wav")
+EDITOR_SIZE = (750, 550)
+PAD1_LOAD = (66 + 8, 371 + 11)  # the middle of pad 1's L button in the editor
+MAIN = r"^MusE Project: orvik — MusE$"
+EDITOR = r"^ORVIK-1:ORVIK — MusE$"
+# Boxes MusE puts up on opening a song, and the key that closes each.
+QUESTIONS = {r"^Instrument initialization — MusE$": "alt+n", r"^Did you know\? — MusE$": "Escape"}
+SETTLE_SECONDS = 8
+
+SONG = """<?xml version="1.0"?>
+<muse version="3.3">
+  <song>
+    <sampleRate>{rate}</sampleRate>
+    <AudioOutput>
+      <name>Out 1</name>
+      <channels>2</channels>
+      </AudioOutput>
+    <SynthI>
+      <name>ORVIK-1</name>
+      <channels>2</channels>
+      <synthType>VST (synths)</synthType>
+      <class>ORVIK</class>
+      <label>ORVIK</label>
+      <port>0</port>
+      <nativeGuiVisible>1</nativeGuiVisible>
+      </SynthI>
+    <miditrack>
+      <name>Drums</name>
+      <selected>1</selected>
+      <device>0</device>
+      <channel>0</channel>
+      </miditrack>
+    <Route channel="0">
+      <source name="Out 1"/>
+      <dest type="1" name="system:playback_1"/>
+      </Route>
+    <Route channel="1">
+      <source name="Out 1"/>
+      <dest type="1" name="system:playback_2"/>
+      </Route>
+    <Route channel="0" channels="2">
+      <source name="ORVIK-1"/>
+      <dest name="Out 1"/>
+      </Route>
+    </song>
+  </muse>
+"""
+
+
+def saved_kit(song_file):
+    """The kit in the synth's custom data (compressed, the length in front,
+    as base64), or None when there is none."""
+    with open(song_file, errors="replace") as f:
+        found = re.search(r"<customData>(.*?)</customData>", f.read(), re.S)
+    if found is None:
+        return None
+    return zlib.decompress(base64.b64decode("".join(found.group(1).split()))[4:])
+
+
+def pad_one(r, kit):
+    if kit is None:
+        return None
+    path = r.path("saved.ovk")
+    with open(path, "wb") as f:
+        f.write(kit)
+    shown = rig.subprocess.run([rig.TOOL, "kit", "show", path], capture_output=True, text=True,
+                               timeout=60)
+    found = re.search(r"^\s*1\s+(\S+)", shown.stdout, re.M)
+    return found.group(1) if shown.returncode == 0 and found else None
+
+
+class Muse:
+    def __init__(self, r, desk, song):
+        self.r, self.desk, self.song = r, desk, song
+        self.child = self.main = self.editor = None
+
+    def start(self, log):
+        # MusE loads a song given by its full path only.
+        self.child = self.r.start(["muse", "-j", self.song], log)
+        self.main = self.desk.wait_window(MAIN, 60, "MusE's main window with the song")
+        self.editor = self.desk.wait_window(EDITOR, 30, "ORVIK's editor opening with the song")
+        deadline = rig.time.monotonic() + SETTLE_SECONDS
+        while rig.time.monotonic() < deadline:
+            for w, title in self.desk.windows().items():
+                for pattern, key in QUESTIONS.items():
+                    if re.search(pattern, title):
+                        self.desk.keys(w, key)
+            rig.time.sleep(0.3)
+
+    def save(self):
+        self.desk.keys(self.main, "ctrl+s")
+
+    def quit(self):
+        self.desk.keys(self.main, "alt+f", "q")
+        try:
+            self.child.wait(30)
+        except rig.subprocess.TimeoutExpired:
+            rig.fail(f"MusE did not quit (screen: {self.r.screenshot('quit')})")
+
+
+def save_until(m, r, song, want, why):
+    """Saves until the song's kit has `want` on pad 1 (the editor loads the
+    answered sample on a later idle)."""
+    for _ in range(10):
+        m.save()
+        rig.time.sleep(1)
+        if pad_one(r, saved_kit(song)) == want:
+            return saved_kit(song)
+    rig.fail(f"{why}: the saved song's pad 1 holds {pad_one(r, saved_kit(song))}, not {want} "
+             f"(screen: {r.screenshot('save')})")
+
+
+def main():
+    rig.require_programs("MusE", "muse", "jackd", "jack_wait", "Xvfb", "xdotool")
+    r = rig.Rig("muse")
+    try:
+        r.env["LXVST_PATH"] = r.vst  # read once, when MusE first fills in its plug-in paths
+        r.stand_in_dialog(SAMPLE)
+        r.start_display()
+        r.start_jack(RATE, BLOCK)
+        desk = rig.Desktop(r)
+        folder = r.path("song")
+        os.makedirs(folder)
+        song = os.path.join(folder, "orvik.med")
+        with open(song, "w") as f:
+            f.write(SONG.format(rate=RATE))
+
+        m = Muse(r, desk, song)
+        m.start("muse-1.log")
+        if desk.size(m.editor) != EDITOR_SIZE:
+            rig.fail(f"ORVIK's editor window is {desk.size(m.editor)}, not {EDITOR_SIZE}")
+        rig.note("scanned, instantiated; the editor opened")
+
+        desk.click(m.editor, *PAD1_LOAD)
+        deadline = rig.time.monotonic() + 30
+        while not any("--file-selection" in c for c in r.dialog_calls()):
+            if rig.time.monotonic() > deadline:
+                rig.fail("pad 1's L button did not open the file dialog")
+            rig.time.sleep(0.2)
+        rig.note("not checked in MusE: the modified flag (MusE marks a song modified from none "
+                 "of a VST 2 plug-in's calls)")
+        kit = save_until(m, r, song, "clave", "a sample loaded from the editor, then saved")
+        rig.note("a sample loaded from the editor; saved, the song's chunk holds it on pad 1")
+        m.quit()
+
+        m.start("muse-2.log")
+        again = save_until(m, r, song, "clave", "reopened and saved again")
+        if again != kit:
+            rig.fail("reopened and saved again, ORVIK's chunk is not the saved kit")
+        rig.note("reopened: ORVIK gave back the same kit")
+        m.quit()
+        rig.note("not checked in MusE: playing the MIDI clip (the test drives no export in MusE)")
+    finally:
+        r.close()
+    shutil.rmtree(r.root, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,195 @@
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 the ORVIK developers
+"""ORVIK in Qtractor under Xvfb with a JACK dummy server, driven through its
+keyboard like a user: a MIDI track gets ORVIK (which the scan found), whose
+editor opens; the session is saved, then pad 1's L button loads a sample
+through a stand-in dialog program and the title must show the session
+modified; saved again, the session holds the kit; reopened and saved under a
+new name (which asks ORVIK for its chunk again), it still does.
+
+Qtractor starts its engine only with the ALSA sequencer; without it (no
+/dev/snd/seq) it reports an error, keeps the session inactive and plays
+nothing, so playing the clip is skipped there."""
+
+import base64
+import os
+import re
+import shutil
+import zlib
+
+import hostrig as rig
+
+RATE = 48000
+BLOCK = 512
+SAMPLE = os.path.join(rig.SAMPLES, "clave.wav")
+EDITOR_SIZE = (750, 550)
+PAD1_LOAD = (66 + 8, 371 + 11)  # the middle of pad 1's L button in the editor
+TITLE = r" — Qtractor$"
+MODIFIED = r"\[modified\]|\*"
+ENGINE_ERROR = r"^Error — Qtractor$"
+SEQUENCER = "/dev/snd/seq"
+
+CONFIG = """[Logging]
+MessagesLog=true
+MessagesLogPath={log}
+
+[Plugins]
+Vst2Paths={vst}
+OpenEditor=true
+
+[Default]
+PluginType=0
+PluginSearch=ORVIK
+"""
+
+
+def saved_kit(session_file):
+    """The kit in the plug-in's chunk (Qtractor keeps it compressed, with
+    the length in front, as base64)."""
+    with open(session_file, errors="replace") as f:
+        text = f.read()
+    found = re.search(r'<plugin type="VST2">.*?<config key="chunk">(.*?)</config>', text, re.S)
+    if found is None:
+        rig.fail(f"{session_file} holds no chunk for ORVIK")
+    packed = base64.b64decode("".join(found.group(1).split()))
+    return zlib.decompress(packed[4:])
+
+
+def kit_pad_names(r, kit_bytes, name):
+    path = r.path(name)
+    with open(path, "wb") as f:
+        f.write(kit_bytes)
+    shown = rig.subprocess.run([rig.TOOL, "kit", "show", path], capture_output=True, text=True,
+                               timeout=60)
+    if shown.returncode != 0:
+        rig.fail(f"the saved chunk is no kit: {shown.stderr.strip()}")
+    return shown.stdout
+
+
+class Qtractor:
+    def __init__(self, r, desk):
+        self.r, self.desk = r, desk
+        self.child = None
+        self.main = None
+
+    def start(self, log, *args):
+        self.child = self.r.start(["qtractor", *args], log)
+        self.main = self.desk.wait_window(TITLE, 60, "Qtractor's main window")
+        if not os.path.exists(SEQUENCER):
+            # The engine's error box comes up before any session is loaded.
+            error = self.desk.wait_window(ENGINE_ERROR, 30, "the engine's error box")
+            self.desk.keys(error, "Return")
+
+    def menu(self, *keys):
+        self.desk.keys(self.main, *keys)
+
+    def save_as(self, path):
+        dialog = self.desk.wait_window(r"^Save Session — Qtractor$", 30, "the save dialog")
+        self.desk.keys(dialog, "ctrl+a")
+        self.desk.type(dialog, path)
+        self.desk.keys(dialog, "Return")
+        self.desk.wait_title(self.main, "^" + re.escape(path) + TITLE, 30, "saving " + path)
+
+    def quit(self):
+        self.menu("alt+f", "x")
+        try:
+            self.child.wait(30)
+        except rig.subprocess.TimeoutExpired:
+            rig.fail(f"Qtractor did not quit (screen: {self.r.screenshot('quit')})")
+
+
+def add_orvik_track(q, desk, r):
+    """Track > Add Track: a MIDI track with ORVIK from the plug-in list."""
+    q.menu("shift+Insert")
+    track = desk.wait_window(r"^Track — Qtractor$", 30, "the track dialog")
+    desk.keys(track, "alt+m", "ctrl+Tab", "alt+a")
+    plugins = desk.wait_window(r"^Plugins — Qtractor$", 30, "the plug-in list")
+    cache = os.path.join(r.env["XDG_CACHE_HOME"], "Qtractor", "qtractor_vst2_scan.cache")
+    deadline = rig.time.monotonic() + 60
+    while rig.time.monotonic() < deadline:
+        if os.path.exists(cache) and "|ORVIK|" in open(cache, errors="replace").read():
+            break
+        rig.time.sleep(0.5)
+    else:
+        rig.fail("Qtractor's scan did not list ORVIK (scan cache: " + cache + ")")
+    rig.time.sleep(1)
+    # The list holds only ORVIK (the search says so): past the type box into
+    # the list, select the row, accept.
+    desk.keys(plugins, "Tab", "Tab", "Down", "space", "Return")
+    editor = desk.wait_window(r"^ORVIK - Track 1", 30, "ORVIK's editor opening on insertion")
+    desk.keys(track, "Return")
+    return editor
+
+
+def main():
+    rig.require_programs("Qtractor", "qtractor", "jackd", "jack_wait", "Xvfb", "xdotool")
+    r = rig.Rig("qtractor")
+    try:
+        config = os.path.join(r.env["XDG_CONFIG_HOME"], "rncbc.org")
+        os.makedirs(config)
+        with open(os.path.join(config, "Qtractor.conf"), "w") as f:
+            f.write(CONFIG.format(log=r.path("qtractor-messages.log"), vst=r.vst))
+        r.stand_in_dialog(SAMPLE)
+        r.start_display()
+        r.start_jack(RATE, BLOCK)
+        desk = rig.Desktop(r)
+
+        q = Qtractor(r, desk)
+        q.start("qtractor-1.log")
+        editor = add_orvik_track(q, desk, r)
+        if desk.size(editor) != EDITOR_SIZE:
+            rig.fail(f"ORVIK's editor window is {desk.size(editor)}, not {EDITOR_SIZE}")
+        rig.note("scanned, instantiated; the editor opened")
+
+        # A first save names the session: its properties, then the file.
+        folder = r.path("orvik")
+        session_file = os.path.join(folder, "orvik.qtr")
+        q.menu("ctrl+s")
+        props = desk.wait_window(r"^Session — Qtractor$", 30, "the session properties")
+        desk.type(props, "orvik")
+        desk.keys(props, "Return")
+        ask = desk.wait_window(r"^(Warning|Save Session) — Qtractor$", 30, "creating the folder")
+        if desk.title(ask).startswith("Warning"):
+            desk.keys(ask, "Return")  # create the session folder
+        q.save_as(session_file)
+        if re.search(MODIFIED, desk.title(q.main)):
+            rig.fail("saved, the session still shows modified: " + desk.title(q.main))
+
+        desk.click(editor, *PAD1_LOAD)
+        title = desk.wait_title(q.main, MODIFIED, 30, "the sample load marking the session")
+        if not any("--file-selection" in c for c in r.dialog_calls()):
+            rig.fail("pad 1's L button did not open the file dialog")
+        rig.note(f"a sample loaded from the editor; Qtractor shows '{title}'")
+
+        q.menu("ctrl+s")
+        desk.wait_title(q.main, "^" + re.escape(session_file) + TITLE, 30, "saving again")
+        kit = saved_kit(session_file)
+        pads = kit_pad_names(r, kit, "saved.ovk")
+        if not re.search(r"^\s*1\s+clave\s", pads, re.M):
+            rig.fail("the saved kit lacks the sample on pad 1:\n" + pads)
+        rig.note("saved: the session's chunk holds the kit with the sample on pad 1")
+        q.quit()
+
+        q.start("qtractor-2.log", session_file)
+        desk.wait_title(q.main, "^" + re.escape(session_file) + TITLE, 60, "reopening")
+        again = os.path.join(folder, "again.qtr")
+        q.menu("alt+f", "a")
+        q.save_as(again)
+        if saved_kit(again) != kit:
+            rig.fail("reopened and saved again, ORVIK's chunk is not the saved kit")
+        rig.note("reopened: ORVIK gave back the same kit")
+        q.quit()
+
+        if not os.path.exists(SEQUENCER):
+            rig.note(f"not checked in Qtractor: playing the MIDI clip; Qtractor's engine needs "
+                     f"the ALSA sequencer ({SEQUENCER}), which this machine lacks")
+        else:
+            rig.note("not checked in Qtractor: playing the MIDI clip (the test drives no "
+                     "export in Qtractor)")
+    finally:
+        r.close()
+    shutil.rmtree(r.root, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
