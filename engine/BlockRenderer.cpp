@@ -273,21 +273,42 @@ int framesToChunkEnd(std::uint32_t position, std::uint32_t step, std::uint32_t c
 
 } // namespace
 
+void BlockRenderer::loadFilterLane(const Voice& v, int j, LaneArray* coeffA, LaneArray* coeffB,
+                                   LaneArray* stateA, LaneArray* stateB) {
+    const FilterStage* stages[2] = {&v.filterA, &v.filterB};
+    LaneArray* coeffs[2] = {coeffA, coeffB};
+    LaneArray* states[2] = {stateA, stateB};
+    for (int k = 0; k < 2; ++k) {
+        for (int c = 0; c < FILTER_COEFFICIENTS; ++c) {
+            coeffs[k][c][j] = stages[k]->entry[c];
+        }
+        states[k][0][j] = stages[k]->x1;
+        states[k][1][j] = stages[k]->x2;
+        states[k][2][j] = stages[k]->y1;
+        states[k][3][j] = stages[k]->y2;
+    }
+}
+
+void BlockRenderer::storeFilterLane(Voice& v, int j, const LaneArray* stateA,
+                                    const LaneArray* stateB) {
+    FilterStage* stages[2] = {&v.filterA, &v.filterB};
+    const LaneArray* states[2] = {stateA, stateB};
+    for (int k = 0; k < 2; ++k) {
+        stages[k]->x1 = states[k][0][j];
+        stages[k]->x2 = states[k][1][j];
+        stages[k]->y1 = states[k][2][j];
+        stages[k]->y2 = states[k][3][j];
+        stages[k]->output = states[k][2][j];
+    }
+}
+
 void BlockRenderer::storeLane(int j) {
     Voice& v = *waiting[j].voice;
     SamplePlayer& p = v.player;
     p.position = group.position[j];
     p.output = group.played[j];
     if (v.filterOn == 1) {
-        FilterStage* stages[2] = {&v.filterA, &v.filterB};
-        double(*states[2])[LANE_COUNT_MAX] = {group.stateA, group.stateB};
-        for (int k = 0; k < 2; ++k) {
-            stages[k]->x1 = states[k][0][j];
-            stages[k]->x2 = states[k][1][j];
-            stages[k]->y1 = states[k][2][j];
-            stages[k]->y2 = states[k][3][j];
-            stages[k]->output = states[k][2][j];
-        }
+        storeFilterLane(v, j, group.stateA, group.stateB);
     }
     if (group.right[j] == discard) {
         v.monoSample = group.value[j];
@@ -358,18 +379,7 @@ void BlockRenderer::renderLanes(int frames) {
         if (v.filterOn == 1) {
             filter = true;
             group.filtered[j] = -1;
-            const FilterStage* stages[2] = {&v.filterA, &v.filterB};
-            double(*coeffs[2])[LANE_COUNT_MAX] = {group.coeffA, group.coeffB};
-            double(*states[2])[LANE_COUNT_MAX] = {group.stateA, group.stateB};
-            for (int k = 0; k < 2; ++k) {
-                for (int c = 0; c < FILTER_COEFFICIENTS; ++c) {
-                    coeffs[k][c][j] = stages[k]->entry[c];
-                }
-                states[k][0][j] = stages[k]->x1;
-                states[k][1][j] = stages[k]->x2;
-                states[k][2][j] = stages[k]->y1;
-                states[k][3][j] = stages[k]->y2;
-            }
+            loadFilterLane(v, j, group.coeffA, group.coeffB, group.stateA, group.stateB);
         }
         group.source[j] = p.frames + p.chunkBase;
         group.position[j] = p.position;
@@ -575,17 +585,9 @@ void BlockRenderer::loadMoving(int j) {
     m.pitchDepth[j] = v.pitchEnvDepth;
     m.pitchOn[j] = v.pitchEnvOn == 1 ? -1 : 0;
     m.filtered[j] = v.filterOn == 1 ? -1 : 0;
-    const FilterStage* stages[2] = {&v.filterA, &v.filterB};
-    double(*coeffs[2])[LANE_COUNT_MAX] = {m.coeffA, m.coeffB};
-    double(*states[2])[LANE_COUNT_MAX] = {m.stateA, m.stateB};
-    for (int k = 0; k < 2; ++k) {
-        for (int c = 0; c < FILTER_COEFFICIENTS; ++c) {
-            coeffs[k][c][j] = v.filterOn == 1 ? stages[k]->entry[c] : 0.0;
-        }
-        states[k][0][j] = stages[k]->x1;
-        states[k][1][j] = stages[k]->x2;
-        states[k][2][j] = stages[k]->y1;
-        states[k][3][j] = stages[k]->y2;
+    // A lane without a filter runs it on zero coefficients (see the kernel).
+    if (v.filterOn == 1) {
+        loadFilterLane(v, j, m.coeffA, m.coeffB, m.stateA, m.stateB);
     }
     const SamplePlayer& p = v.player;
     m.played[j] = p.output;
@@ -633,15 +635,7 @@ void BlockRenderer::storeMoving(int j) {
     v.player.output = m.played[j];
     v.player.position = m.position[j];
     if (v.filterOn == 1) {
-        FilterStage* stages[2] = {&v.filterA, &v.filterB};
-        const double(*states[2])[LANE_COUNT_MAX] = {m.stateA, m.stateB};
-        for (int k = 0; k < 2; ++k) {
-            stages[k]->x1 = states[k][0][j];
-            stages[k]->x2 = states[k][1][j];
-            stages[k]->y1 = states[k][2][j];
-            stages[k]->y2 = states[k][3][j];
-            stages[k]->output = states[k][2][j];
-        }
+        storeFilterLane(v, j, m.stateA, m.stateB);
     }
 }
 

@@ -69,6 +69,12 @@ private:
     void renderLanes(int frames);
     // Copies lane j's state back into its voice.
     void storeLane(int j);
+    // Lane j of a group's filter arrays from the voice's two stages, and
+    // the filter state back.
+    using LaneArray = double[LANE_COUNT_MAX];
+    static void loadFilterLane(const Voice& v, int j, LaneArray* coeffA, LaneArray* coeffB,
+                               LaneArray* stateA, LaneArray* stateB);
+    static void storeFilterLane(Voice& v, int j, const LaneArray* stateA, const LaneArray* stateB);
     // A lone waiting voice, rendered as the scalar voice.
     void renderAlone(const Lane& lane, int frames);
     // A voice whose envelopes move that the moving kernel can take on.
