@@ -4,10 +4,12 @@
 // The block render against the frame render, at 48000 Hz in blocks of 256
 // frames, each block as the audio callback renders it (parameter pass,
 // render, float outputs). The last argument picks the render: 0 frame by
-// frame, 1 block.
+// frame, 1 block (the kernels the processor runs best), 2 block with every
+// voice alone (scalar), 3 block with two lanes (SSE2).
 //   BM_Render/<kind>/<voices>/<render>: kind 0 plain (filter off, envelopes
 //     held), 1 filter on (envelopes held), 2 full (filter, filter envelope
-//     and pitch envelope moving); counter ns_per_voice_frame, to compare
+//     and pitch envelope moving, the notes restarted every 64 blocks);
+//     counter ns_per_voice_frame, to compare
 //     with BM_FloorPlain, BM_FloorBiquads and BM_FloorFull.
 //   BM_Idle/<render>: no voice sounding; counter ns_per_frame.
 //   BM_Groove/<render>: the demo kit playing the demo groove, looped;
@@ -37,8 +39,11 @@ namespace {
 constexpr int RATE = 48000;
 constexpr int BLOCK = FLOOR_BLOCK_FRAMES;
 constexpr int SAMPLE_FRAMES = 1 << 20;
+// Blocks after which full voices restart: 0.34 s, well inside their filter
+// and pitch decays, so the envelopes move in every timed block.
+constexpr int FULL_RESTART_BLOCKS = 64;
 
-enum RenderKind { FRAME_RENDER = 0, BLOCK_RENDER = 1 };
+enum RenderKind { FRAME_RENDER = 0, BLOCK_RENDER = 1, BLOCK_SCALAR = 2, BLOCK_NARROW = 3 };
 
 // An engine and the float outputs of one block.
 class Rig {
@@ -50,6 +55,11 @@ public:
         engine->setSampleRate(RATE);
         engine->selectProgram(0);
         engine->applyParameterChanges(true);
+        if (mode == BLOCK_SCALAR) {
+            engine->blockRenderer.setLanes(0);
+        } else if (mode == BLOCK_NARROW) {
+            engine->blockRenderer.setLanes(LANES_NARROW);
+        }
         for (int k = 0; k < FRAME_CHANNELS; ++k) {
             outputs[k] = channels[k];
         }
@@ -144,11 +154,15 @@ void BM_Render(benchmark::State& state) {
         state.SkipWithError("voices did not start");
         return;
     }
+    // Full voices start again now and then, while their envelopes still move.
+    const int restartBlocks = kind == 2 ? FULL_RESTART_BLOCKS : 0;
+    int blocks = 0;
     for (auto _ : state) {
         rig.block();
-        if (rig.sounding() != voices) {
+        if (rig.sounding() != voices || ++blocks == restartBlocks) {
             state.PauseTiming();
             start();
+            blocks = 0;
             state.ResumeTiming();
         }
     }
@@ -214,9 +228,11 @@ void BM_Groove(benchmark::State& state) {
 
 BENCHMARK(BM_Render)
     ->ArgNames({"kind", "voices", "render"})
-    ->ArgsProduct({{0, 1, 2}, {1, 16, 64}, {FRAME_RENDER, BLOCK_RENDER}});
+    ->ArgsProduct({{0, 1, 2},
+                   {1, 16, 64},
+                   {FRAME_RENDER, BLOCK_RENDER, BLOCK_SCALAR, BLOCK_NARROW}});
 BENCHMARK(BM_Idle)->ArgName("render")->DenseRange(FRAME_RENDER, BLOCK_RENDER);
-BENCHMARK(BM_Groove)->ArgName("render")->DenseRange(FRAME_RENDER, BLOCK_RENDER);
+BENCHMARK(BM_Groove)->ArgName("render")->DenseRange(FRAME_RENDER, BLOCK_NARROW);
 BENCHMARK(BM_FloorPlain);
 BENCHMARK(BM_FloorBiquads);
 BENCHMARK(BM_FloorFull);

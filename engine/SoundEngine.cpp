@@ -230,34 +230,6 @@ double SoundEngine::powerOfTen(double x) const {
     return decadeCurve[i] * series;
 }
 
-double SoundEngine::padOutputStage(int pad, double value) const {
-    double v = value;
-    if (padCrunchOn[pad] != 0) {
-        const PadCrunch& crunch = padCrunch[pad];
-        // At 32 bits the scale is 2^31, so a pad sum at or beyond +-1.0 leaves
-        // the integer range: saturate first rather than wrap to the other end.
-        double scaled = v * crunch.scale;
-        if (scaled > CRUNCH_INT_MAX) {
-            scaled = CRUNCH_INT_MAX;
-        } else if (scaled < CRUNCH_INT_MIN) {
-            scaled = CRUNCH_INT_MIN;
-        }
-        v = roundHalfEvenToInt(scaled) * crunch.invScale;
-    }
-    if (padDriveOn[pad] != 0) {
-        // Soft saturation: slope 2 at zero, flat at +-1.
-        const double u = padDrive[pad].gain * v;
-        if (u >= 1.0) {
-            v = 1.0;
-        } else if (u <= -1.0) {
-            v = -1.0;
-        } else {
-            v = 2.0 * u - u * (u < 0.0 ? -u : u);
-        }
-    }
-    return v;
-}
-
 void SoundEngine::handleDueEvents(int frameIndex) {
     // Events are handled in queue order: one still ahead holds back all behind it.
     bool pending = true;

@@ -53,10 +53,6 @@ void ParameterDescriptor::mark() {
     std::atomic_ref<std::uint8_t>(changed).store(1, std::memory_order_release);
 }
 
-bool ParameterDescriptor::takeMark() {
-    return std::atomic_ref<std::uint8_t>(changed).exchange(0, std::memory_order_acquire) == 1;
-}
-
 bool ParameterDescriptor::isMarked() const {
     return std::atomic_ref<std::uint8_t>(const_cast<std::uint8_t&>(changed))
                .load(std::memory_order_acquire) == 1;

@@ -4,6 +4,7 @@
 
 #include "params/ParamConstants.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace orvik {
@@ -33,7 +34,17 @@ struct ParameterDescriptor {
     float loadValue() const;
     // The change mark, raised by a write and taken (cleared) by the parameter pass.
     void mark();
-    bool takeMark();
+    // Inline: the pass asks every parameter in every block.
+    bool takeMark() {
+        // Most passes find nothing marked: a plain load spares them the
+        // locked exchange. A mark landing after it stays for the next pass,
+        // as it would after the exchange.
+        std::atomic_ref<std::uint8_t> flag(changed);
+        if (flag.load(std::memory_order_relaxed) == 0) {
+            return false;
+        }
+        return flag.exchange(0, std::memory_order_acquire) == 1;
+    }
     bool isMarked() const;
     static float clampValue(float v);
 

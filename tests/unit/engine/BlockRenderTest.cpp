@@ -219,11 +219,22 @@ std::string firstDifference(const std::vector<Frame>& want, const std::vector<Fr
 
 TEST(BlockRender, RandomStreamsGiveTheFrameRendersDoublesAndPool) {
     const int fixedSizes[] = {1, 2, 3, 37, 64, 255, 256, 257, 511, 1000, 4096};
+    // Every kernel in the same run: voices alone, two lanes, four lanes
+    // (where the processor has them; otherwise the two-lane kernel again).
+    const int laneChoices[] = {0, LANES_NARROW, LANES_WIDE};
     for (int rate : {44100, 48000, 96000}) {
         Player reference(rate);
-        Player block(rate);
+        std::vector<std::unique_ptr<Player>> blocks;
+        for (int lanes : laneChoices) {
+            blocks.push_back(std::make_unique<Player>(rate));
+            blocks.back()->rig.engine->blockRenderer.setLanes(lanes);
+        }
+        std::vector<Player*> all = {&reference};
+        for (auto& p : blocks) {
+            all.push_back(p.get());
+        }
         Lcg setup{static_cast<std::uint32_t>(rate)};
-        for (Player* p : {&reference, &block}) {
+        for (Player* p : all) {
             Lcg same = setup;
             configure(p->rig, same);
         }
@@ -233,19 +244,23 @@ TEST(BlockRender, RandomStreamsGiveTheFrameRendersDoublesAndPool) {
             const int frames =
                 random.below(3) == 0 ? 1 + random.below(4096) : fixedSizes[random.below(11)];
             const std::vector<Change> changes = randomChanges(random, frames);
-            for (Player* p : {&reference, &block}) {
+            for (Player* p : all) {
                 for (const Change& c : changes) {
                     apply(p->rig, c);
                 }
             }
             const std::vector<Frame> want = reference.rig.block(frames, true);
             const std::string pool = poolState(*reference.rig.engine);
-            const std::vector<Frame> got = block.rig.block(frames);
-            ASSERT_EQ(firstDifference(want, got), "")
-                << "rate " << rate << ", block " << b << " of " << frames;
-            ASSERT_EQ(poolState(*block.rig.engine), pool) << "rate " << rate << ", block " << b;
+            for (std::size_t i = 0; i < blocks.size(); ++i) {
+                const std::vector<Frame> got = blocks[i]->rig.block(frames);
+                ASSERT_EQ(firstDifference(want, got), "")
+                    << "rate " << rate << ", lanes " << laneChoices[i] << ", block " << b << " of "
+                    << frames;
+                ASSERT_EQ(poolState(*blocks[i]->rig.engine), pool)
+                    << "rate " << rate << ", lanes " << laneChoices[i] << ", block " << b;
+            }
             // As the audio callback does: what is still queued moves to the next block's start.
-            for (Player* p : {&reference, &block}) {
+            for (Player* p : all) {
                 p->rig.engine->endBlock();
             }
             for (const VoiceList& l : reference.rig.engine->padLists) {

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 the ORVIK developers
+#pragma once
+
+#include "engine/EngineConstants.h"
+
+#include <cstdint>
+
+namespace orvik {
+
+// The most voices one vector kernel renders side by side (four doubles of
+// AVX2; SSE2 uses the first two).
+constexpr int LANE_COUNT_MAX = 4;
+constexpr int LANES_NARROW = 2;
+constexpr int LANES_WIDE = 4;
+// Biquad state per lane: x1, x2, y1, y2.
+constexpr int BIQUAD_STATE = 4;
+
+// Steady voices rendered side by side, one voice per lane, each lane doing
+// exactly the scalar operations of the voice's frame in the same order;
+// only the sums into the pads' buffers are scalar, lane after lane, so they
+// keep the voices' list order. The renderer fills and empties it; the
+// kernels run frames between two of its checks (chunk ends, stops).
+struct LaneGroup {
+    alignas(32) double gain[LANE_COUNT_MAX] = {};
+    alignas(32) double gainLeft[LANE_COUNT_MAX] = {};
+    alignas(32) double gainRight[LANE_COUNT_MAX] = {};
+    alignas(32) double coeffA[FILTER_COEFFICIENTS][LANE_COUNT_MAX] = {};
+    alignas(32) double coeffB[FILTER_COEFFICIENTS][LANE_COUNT_MAX] = {};
+    alignas(32) double stateA[BIQUAD_STATE][LANE_COUNT_MAX] = {};
+    alignas(32) double stateB[BIQUAD_STATE][LANE_COUNT_MAX] = {};
+    // All ones in a lane whose voice runs its filter.
+    alignas(32) std::int64_t filtered[LANE_COUNT_MAX] = {};
+    // The last frame's played sample and gain-scaled value of each lane.
+    alignas(32) double played[LANE_COUNT_MAX] = {};
+    alignas(32) double value[LANE_COUNT_MAX] = {};
+    const std::int16_t* source[LANE_COUNT_MAX] = {}; // the chunk's first frame
+    const float* fractions = nullptr;                // every lane's fraction table (i / 4096)
+    std::uint32_t position[LANE_COUNT_MAX] = {};
+    std::uint32_t step[LANE_COUNT_MAX] = {};
+    double* left[LANE_COUNT_MAX] = {};
+    double* right[LANE_COUNT_MAX] = {};
+};
+
+// Frames n .. end - 1 of every lane (the first LANES_NARROW or LANES_WIDE),
+// with no chunk or end check: the caller stops at each. `filter`: some lane
+// runs its filter.
+void runLanesNarrow(LaneGroup& group, int n, int end, bool filter);
+void runLanesWide(LaneGroup& group, int n, int end, bool filter);
+// True when the processor runs runLanesWide (AVX2).
+bool wideLanesSupported();
+
+} // namespace orvik

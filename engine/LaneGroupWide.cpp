@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 the ORVIK developers
+//
+// Built with AVX2 code generation (and nothing else from this file's
+// includes may be shared with other sources); called only when
+// wideLanesSupported() said so.
+#include "engine/LaneGroup.h"
+
+#include "engine/LaneKernel.h"
+
+namespace orvik {
+
+void runLanesWide(LaneGroup& group, int n, int end, bool filter) {
+    if (filter) {
+        runLanes<LANES_WIDE, true>(group, n, end);
+    } else {
+        runLanes<LANES_WIDE, false>(group, n, end);
+    }
+}
+
+void runFramesWide(FrameRun& run, int n, int end) {
+    if (run.right == nullptr) {
+        runFrames<LANES_WIDE, true>(run, n, end);
+    } else {
+        runFrames<LANES_WIDE, false>(run, n, end);
+    }
+}
+
+int runMovingWide(MovingGroup& group, int n, int end, int& how) {
+    return runMoving<LANES_WIDE>(group, n, end, how);
+}
+
+} // namespace orvik
