@@ -86,7 +86,24 @@ class Qtractor:
         self.desk.keys(dialog, "ctrl+a")
         self.desk.type(dialog, path)
         self.desk.keys(dialog, "Return")
-        self.desk.wait_title(self.main, "^" + re.escape(path) + TITLE, 30, "saving " + path)
+        self.wait_saved(path, "saving " + path)
+
+    def wait_saved(self, path, why):
+        """Waits for the title to name `path` unmodified. Qtractor also marks
+        its session modified when JACK reports changed connections, which on
+        a busy machine can arrive just after a save: then it saves again."""
+        clean = "^" + re.escape(path) + TITLE
+        for attempt in range(3):
+            if attempt:
+                rig.note(f"Qtractor marked the session modified after saving ({why}); saving again")
+                self.menu("ctrl+s")
+            deadline = rig.time.monotonic() + 15
+            while rig.time.monotonic() < deadline:
+                if re.search(clean, self.desk.title(self.main)):
+                    return
+                rig.time.sleep(0.2)
+        rig.fail(f"the title '{self.desk.title(self.main)}' did not become /{clean}/ ({why}); "
+                 f"screen: {self.r.screenshot('save')}")
 
     def quit(self):
         self.menu("alt+f", "x")
@@ -150,8 +167,6 @@ def main():
         if desk.title(ask).startswith("Warning"):
             desk.keys(ask, "Return")  # create the session folder
         q.save_as(session_file)
-        if re.search(MODIFIED, desk.title(q.main)):
-            rig.fail("saved, the session still shows modified: " + desk.title(q.main))
 
         desk.click(editor, *rig.PAD1_LOAD)
         title = desk.wait_title(q.main, MODIFIED, 30, "the sample load marking the session")
@@ -160,7 +175,7 @@ def main():
         rig.note(f"a sample loaded from the editor; Qtractor shows '{title}'")
 
         q.menu("ctrl+s")
-        desk.wait_title(q.main, "^" + re.escape(session_file) + TITLE, 30, "saving again")
+        q.wait_saved(session_file, "saving again")
         kit = saved_kit(session_file)
         pads = kit_pad_names(r, kit, "saved.ovk")
         if not re.search(r"^\s*1\s+clave\s", pads, re.M):
