@@ -59,7 +59,7 @@ function(orvik_wine_test)
             set(ORVIK_XVFB_RUN xvfb-run)
         endif()
         add_test(NAME ${W_NAME}
-            COMMAND ${ORVIK_XVFB_RUN} -a -s "-screen 0 1024x768x24"
+            COMMAND ${ORVIK_XVFB_RUN} -a -s "-screen 0 1024x768x24 -noreset"
                 sh -c "\"$0\" \"$@\"; rc=$?; \"${ORVIK_WINESERVER}\" -w; exit $rc"
                 ${ORVIK_WINE} ${dir}/${W_PROGRAM} ${W_ARGS})
     else()
