@@ -14,26 +14,18 @@ namespace orvik {
 
 namespace {
 
-// FilterStage::process on locals; the same operations in the same order.
+static_assert(FILTER_COEFFICIENTS == 5);
+
+// A filter stage's state and coefficients in locals for a whole run.
 struct Biquad {
-    double c0, c1, c2, c3, c4;
+    double c[FILTER_COEFFICIENTS];
     double x1, x2, y1, y2;
 
-    explicit Biquad(const FilterStage& s, const double* c)
-        : c0(c[0]), c1(c[1]), c2(c[2]), c3(c[3]), c4(c[4]), x1(s.x1), x2(s.x2), y1(s.y1), y2(s.y2) {
-    }
+    explicit Biquad(const FilterStage& s, const double* entry)
+        : c{entry[0], entry[1], entry[2], entry[3], entry[4]}, x1(s.x1), x2(s.x2), y1(s.y1),
+          y2(s.y2) {}
 
-    [[gnu::always_inline]] double run(double x) {
-        double y = c0 * x + c1 * x1 + c2 * x2 + c3 * y1 + c4 * y2;
-        if (std::fabs(y) < FILTER_SILENCE_FLOOR) {
-            y = 0.0;
-        }
-        y2 = y1;
-        y1 = y;
-        x2 = x1;
-        x1 = x;
-        return y;
-    }
+    [[gnu::always_inline]] double run(double x) { return FilterStage::step(c, x, x1, x2, y1, y2); }
 
     void store(FilterStage& s) const {
         s.x1 = x1;

@@ -78,7 +78,15 @@ public:
         if (table == nullptr) {
             return x;
         }
-        const double* c = entry;
+        output = step(entry, x, x1, x2, y1, y2);
+        return output;
+    }
+
+    // One biquad step on any copy of the state (the block render keeps it in
+    // registers): the one place of its arithmetic, so every render gives the
+    // same doubles.
+    [[gnu::always_inline]] static double step(const double* c, double x, double& x1, double& x2,
+                                              double& y1, double& y2) {
         double y = c[0] * x + c[1] * x1 + c[2] * x2 + c[3] * y1 + c[4] * y2;
         // A silent tail would otherwise decay into subnormal numbers, which
         // cost the processor tens of times more per operation.
@@ -89,7 +97,6 @@ public:
         y1 = y;
         x2 = x1;
         x1 = x;
-        output = y;
         return y;
     }
 
