@@ -9,6 +9,9 @@
 // gain table lookup). Shared by the voice and the render benchmarks.
 
 #include "engine/EngineConstants.h"
+#include "engine/SoundEngine.h"
+#include "files/FileConstants.h"
+#include "files/SampleSlot.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +32,21 @@ inline std::vector<std::int16_t> floorNoise(int frames, unsigned seed) {
         v = static_cast<std::int16_t>(static_cast<int>(random() % 40000) - 20000);
     }
     return s;
+}
+
+// Puts a 16-bit mono 44100 Hz sample on pad p, as a loaded file would be.
+inline void installBenchSample(SoundEngine& engine, int pad,
+                               const std::vector<std::int16_t>& sample) {
+    SampleSlot slot;
+    slot.rate = 44100;
+    slot.bitsPerSample = PAD_SAMPLE_BITS;
+    slot.channels = 1;
+    slot.frameCount = static_cast<std::int32_t>(sample.size());
+    slot.allocateFrames(sample.size() * sizeof(std::int16_t));
+    for (std::size_t i = 0; i < sample.size(); ++i) {
+        slot.frames[i] = sample[i];
+    }
+    engine.installPadSample(pad, slot);
 }
 
 // ns_per_voice_frame: nanoseconds per voice per output frame of 256-frame blocks.

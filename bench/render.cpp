@@ -115,16 +115,7 @@ void BM_Render(benchmark::State& state) {
     Rig rig(static_cast<int>(state.range(2)));
     const auto sample = floorNoise(SAMPLE_FRAMES, 7);
     for (int p = 0; p < PAD_COUNT; ++p) {
-        SampleSlot slot;
-        slot.rate = 44100;
-        slot.bitsPerSample = PAD_SAMPLE_BITS;
-        slot.channels = 1;
-        slot.frameCount = SAMPLE_FRAMES;
-        slot.allocateFrames(sample.size() * sizeof(std::int16_t));
-        for (std::size_t i = 0; i < sample.size(); ++i) {
-            slot.frames[i] = sample[i];
-        }
-        rig.engine->installPadSample(p, slot);
+        installBenchSample(*rig.engine, p, sample);
         const int base = PARAMS_PER_PAD * p;
         rig.set(base + KIND_POLY_MODE, 1.0f);
         rig.set(base + KIND_VSO_DET, 0.53f); // a step that is not a whole frame

@@ -22,7 +22,6 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <random>
 #include <vector>
 
 using namespace orvik;
@@ -32,15 +31,6 @@ namespace {
 
 constexpr int BLOCK_FRAMES = 256;
 constexpr int SAMPLE_FRAMES = 1 << 20; // about 24 s at 44100 Hz
-
-std::vector<std::int16_t> noise(int frames, unsigned seed) {
-    std::mt19937 random(seed);
-    std::vector<std::int16_t> s(static_cast<std::size_t>(frames));
-    for (auto& v : s) {
-        v = static_cast<std::int16_t>(static_cast<int>(random() % 40000) - 20000);
-    }
-    return s;
-}
 
 // An engine with a long sample on every pad and `voices` voices sounding,
 // spread evenly over the pads.
@@ -52,18 +42,9 @@ public:
         engine->init(rate);
         engine->setSampleRate(rate);
         engine->selectProgram(0);
-        const auto sample = noise(SAMPLE_FRAMES, 7);
+        const auto sample = floorNoise(SAMPLE_FRAMES, 7);
         for (int p = 0; p < PAD_COUNT; ++p) {
-            SampleSlot slot;
-            slot.rate = 44100;
-            slot.bitsPerSample = PAD_SAMPLE_BITS;
-            slot.channels = 1;
-            slot.frameCount = SAMPLE_FRAMES;
-            slot.allocateFrames(sample.size() * sizeof(std::int16_t));
-            for (std::size_t i = 0; i < sample.size(); ++i) {
-                slot.frames[i] = sample[i];
-            }
-            engine->installPadSample(p, slot);
+            installBenchSample(*engine, p, sample);
             set(p, KIND_POLY_MODE, 1.0f);
             set(p, KIND_VSO_DET, 0.53f); // a step that is not a whole frame
             if (filter) {
