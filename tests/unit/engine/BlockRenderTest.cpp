@@ -23,16 +23,6 @@ using namespace orvik::test;
 
 namespace {
 
-struct Lcg {
-    std::uint32_t state;
-    std::uint32_t next() {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
-    float unit() { return static_cast<float>(below(1001)) / 1000.0f; }
-};
-
 std::vector<std::int16_t> makeSample(int frames, std::uint32_t seed) {
     std::vector<std::int16_t> s(static_cast<std::size_t>(frames));
     Lcg random{seed};

@@ -37,16 +37,6 @@ using namespace orvik::test;
 
 namespace {
 
-// Small deterministic generator, the same on every platform.
-struct Lcg {
-    std::uint32_t state;
-    std::uint32_t next() {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
-};
-
 // A sample with a pitched part and some noise, from integer arithmetic only.
 std::vector<std::int16_t> makeSample(int frames, int period, std::uint32_t seed) {
     std::vector<std::int16_t> s(static_cast<std::size_t>(frames));
