@@ -281,6 +281,18 @@ void BlockRenderer::loadFilterLane(const Voice& v, int j, LaneArray* coeffA, Lan
     }
 }
 
+void BlockRenderer::clearFilterLane(int j, LaneArray* coeffA, LaneArray* coeffB, LaneArray* stateA,
+                                    LaneArray* stateB) {
+    for (int k = 0; k < FILTER_COEFFICIENTS; ++k) {
+        coeffA[k][j] = 0.0;
+        coeffB[k][j] = 0.0;
+    }
+    for (int k = 0; k < BIQUAD_STATE; ++k) {
+        stateA[k][j] = 0.0;
+        stateB[k][j] = 0.0;
+    }
+}
+
 void BlockRenderer::storeFilterLane(Voice& v, int j, const LaneArray* stateA,
                                     const LaneArray* stateB) {
     FilterStage* stages[2] = {&v.filterA, &v.filterB};
@@ -338,14 +350,7 @@ void BlockRenderer::renderLanes(int frames) {
         group.played[j] = 0.0;
         group.value[j] = 0.0;
         group.filtered[j] = 0;
-        for (int k = 0; k < FILTER_COEFFICIENTS; ++k) {
-            group.coeffA[k][j] = 0.0;
-            group.coeffB[k][j] = 0.0;
-        }
-        for (int k = 0; k < BIQUAD_STATE; ++k) {
-            group.stateA[k][j] = 0.0;
-            group.stateB[k][j] = 0.0;
-        }
+        clearFilterLane(j, group.coeffA, group.coeffB, group.stateA, group.stateB);
         group.source[j] = ZERO_FRAMES;
         group.position[j] = 0;
         group.step[j] = 0;
@@ -526,14 +531,7 @@ void BlockRenderer::clearMoving(int j) {
     m.pitchDepth[j] = 0.0;
     m.pitchOn[j] = 0;
     m.filtered[j] = 0;
-    for (int k = 0; k < FILTER_COEFFICIENTS; ++k) {
-        m.coeffA[k][j] = 0.0;
-        m.coeffB[k][j] = 0.0;
-    }
-    for (int k = 0; k < BIQUAD_STATE; ++k) {
-        m.stateA[k][j] = 0.0;
-        m.stateB[k][j] = 0.0;
-    }
+    clearFilterLane(j, m.coeffA, m.coeffB, m.stateA, m.stateB);
     m.played[j] = 0.0;
     m.gain[j] = 0.0;
     m.ampIndex[j] = 0;

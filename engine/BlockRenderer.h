@@ -75,6 +75,9 @@ private:
     static void loadFilterLane(const Voice& v, int j, LaneArray* coeffA, LaneArray* coeffB,
                                LaneArray* stateA, LaneArray* stateB);
     static void storeFilterLane(Voice& v, int j, const LaneArray* stateA, const LaneArray* stateB);
+    // Lane j of the two stages back to zero coefficients and state (an unused lane).
+    static void clearFilterLane(int j, LaneArray* coeffA, LaneArray* coeffB, LaneArray* stateA,
+                                LaneArray* stateB);
     // A lone waiting voice, rendered as the scalar voice.
     void renderAlone(const Lane& lane, int frames);
     // A voice whose envelopes move that the moving kernel can take on.
