@@ -52,8 +52,20 @@ void Kit::lockSpinning() {
 
 void Kit::lockYielding() {
     const std::uint32_t ticket = next_.fetch_add(1, std::memory_order_relaxed);
-    while (serving_.load(std::memory_order_acquire) != ticket) {
-        std::this_thread::yield();
+    for (;;) {
+        const std::uint32_t serving = serving_.load(std::memory_order_acquire);
+        if (serving == ticket) {
+            return;
+        }
+        if (ticket - serving == 1) {
+            // Next in line: spin, so the flag is taken the moment it is free. An audio
+            // thread queued behind this one must never wait for it to be scheduled again.
+#if defined(__i386__) || defined(__x86_64__)
+            __builtin_ia32_pause();
+#endif
+        } else {
+            std::this_thread::yield();
+        }
     }
 }
 

@@ -49,7 +49,8 @@ public:
     }
     // Takes the flag, spinning without a system call (the audio thread's wait).
     void lockSpinning();
-    // Takes the flag, yielding the processor while it waits (threads that may wait).
+    // Takes the flag for threads that may wait: yields the processor while others are
+    // ahead of it, spins once it is next, so nobody queued behind waits for it to wake.
     void lockYielding();
 
 private:
