@@ -4,6 +4,7 @@
 
 #include "engine/EngineConstants.h"
 #include "engine/FilterSpec.h"
+#include "engine/VoiceOperations.h"
 
 #include <cmath>
 #include <cstdint>
@@ -44,26 +45,13 @@ public:
     // Cutoff step, clamped into 0 .. cutoffSteps - 1. Inline: the filter
     // envelope moves it while playing.
     void setCutoff(int i) {
-        const int top = spec.cutoffSteps - 1;
-        if (i >= top) {
-            i = top;
-        }
-        if (i <= 0) {
-            i = 0;
-        }
-        cutoffIndex = i;
+        cutoffIndex = clampCutoff(i, spec.cutoffSteps - 1);
         updateOffset();
     }
     // setCutoff for the step the filter envelope asks for in every frame,
     // which mostly has not changed: an unchanged step keeps its entry.
     void followCutoff(int i) {
-        const int top = spec.cutoffSteps - 1;
-        if (i >= top) {
-            i = top;
-        }
-        if (i <= 0) {
-            i = 0;
-        }
+        i = clampCutoff(i, spec.cutoffSteps - 1);
         if (i != cutoffIndex) {
             cutoffIndex = i;
             updateOffset();
@@ -83,21 +71,10 @@ public:
     }
 
     // One biquad step on any copy of the state (the block render keeps it in
-    // registers): the one place of its arithmetic, so every render gives the
-    // same doubles.
+    // registers).
     [[gnu::always_inline]] static double step(const double* c, double x, double& x1, double& x2,
                                               double& y1, double& y2) {
-        double y = c[0] * x + c[1] * x1 + c[2] * x2 + c[3] * y1 + c[4] * y2;
-        // A silent tail would otherwise decay into subnormal numbers, which
-        // cost the processor tens of times more per operation.
-        if (std::fabs(y) < FILTER_SILENCE_FLOOR) {
-            y = 0.0;
-        }
-        y2 = y1;
-        y1 = y;
-        x2 = x1;
-        x1 = x;
-        return y;
+        return biquadStep(c, x, x1, x2, y1, y2);
     }
 
 private:

@@ -8,14 +8,6 @@
 
 namespace orvik {
 
-// The most voices one vector kernel renders side by side (four doubles of
-// AVX2; SSE2 uses the first two).
-constexpr int LANE_COUNT_MAX = 4;
-constexpr int LANES_NARROW = 2;
-constexpr int LANES_WIDE = 4;
-// Biquad state per lane: x1, x2, y1, y2.
-constexpr int BIQUAD_STATE = 4;
-
 // Steady voices rendered side by side, one voice per lane, each lane doing
 // exactly the scalar operations of the voice's frame in the same order;
 // only the sums into the pads' buffers are scalar, lane after lane, so they

@@ -10,27 +10,14 @@
 #include "engine/EngineConstants.h"
 #include "engine/FrameRun.h"
 #include "engine/LaneGroup.h"
+#include "engine/LaneValue.h"
 #include "engine/MovingGroup.h"
-#include "engine/Rounding.h"
+#include "engine/VoiceOperations.h"
 
 #include <cstdint>
 
 namespace orvik {
 namespace {
-
-template <int W> struct LaneVector;
-template <> struct LaneVector<LANES_NARROW> {
-    typedef double Double __attribute__((vector_size(16)));
-    typedef std::int64_t Bits __attribute__((vector_size(16)));
-    typedef std::int32_t Pairs __attribute__((vector_size(8)));
-    typedef float Floats __attribute__((vector_size(8)));
-};
-template <> struct LaneVector<LANES_WIDE> {
-    typedef double Double __attribute__((vector_size(32)));
-    typedef std::int64_t Bits __attribute__((vector_size(32)));
-    typedef std::int32_t Pairs __attribute__((vector_size(16)));
-    typedef float Floats __attribute__((vector_size(16)));
-};
 
 // The two neighbouring 16-bit frames at s as one 32-bit word: the first in
 // the low half, as the little-endian targets this builds for store them.
@@ -40,22 +27,56 @@ template <> struct LaneVector<LANES_WIDE> {
     return pair;
 }
 
+// Each lane's sample pair and fraction at its phase: the player's reads,
+// one lane at a time (a gather measured slower), widened exactly.
+template <int W> struct PhaseReads {
+    float fraction[W];
+    std::int32_t pair[W];
+
+    [[gnu::always_inline]] void read(int j, const float* fractions, const std::int16_t* source,
+                                     std::uint32_t position) {
+        fraction[j] = fractions[phaseFraction(position, PLAYER_FRACTION_MASK)];
+        pair[j] = framePair(source + phaseFrame(position));
+    }
+    // The interpolated samples of every lane.
+    [[gnu::always_inline]] typename Lanes<W>::Double play() const {
+        using L = Lanes<W>;
+        typename L::Float f;
+        typename L::Int p;
+        if constexpr (W == LANES_WIDE) {
+            f = typename L::Float{fraction[0], fraction[1], fraction[2], fraction[3]};
+            p = typename L::Int{pair[0], pair[1], pair[2], pair[3]};
+        } else {
+            f = typename L::Float{fraction[0], fraction[1]};
+            p = typename L::Int{pair[0], pair[1]};
+        }
+        using V = typename L::Double;
+        return interpolate(__builtin_convertvector((p << 16) >> 16, V),
+                           __builtin_convertvector(p >> 16, V), __builtin_convertvector(f, V));
+    }
+};
+
+// Lane vectors in and out of a lane-state record's arrays.
+template <class T> [[gnu::always_inline]] inline T loadLanes(const void* from) {
+    T t;
+    __builtin_memcpy(&t, from, sizeof t);
+    return t;
+}
+template <class T> [[gnu::always_inline]] inline void storeLanes(void* to, const T& t) {
+    __builtin_memcpy(to, &t, sizeof t);
+}
+
 // Every lane does the scalar frame of a steady voice: interpolation, two
 // biquads (where its filter runs), the steady gain and the pan gains, with
-// the same operations in the same order and no fused multiply-add.
+// the voice's operations (engine/VoiceOperations.h) in their order.
 template <int W, bool FILTER>
 [[gnu::always_inline]] inline void runLanes(LaneGroup& g, int n, int end) {
-    using V = typename LaneVector<W>::Double;
-    using B = typename LaneVector<W>::Bits;
-    using P = typename LaneVector<W>::Pairs;
-    using F = typename LaneVector<W>::Floats;
+    using V = typename Lanes<W>::Double;
+    using B = typename Lanes<W>::Mask;
     static_assert(sizeof(V) == W * sizeof(double) && sizeof(B) == sizeof(V));
-    V gain;
-    V gainLeft;
-    V gainRight;
-    __builtin_memcpy(&gain, g.gain, sizeof gain);
-    __builtin_memcpy(&gainLeft, g.gainLeft, sizeof gainLeft);
-    __builtin_memcpy(&gainRight, g.gainRight, sizeof gainRight);
+    const V gain = loadLanes<V>(g.gain);
+    const V gainLeft = loadLanes<V>(g.gainLeft);
+    const V gainRight = loadLanes<V>(g.gainRight);
     V ca[FILTER_COEFFICIENTS];
     V cb[FILTER_COEFFICIENTS];
     V sa[BIQUAD_STATE];
@@ -63,22 +84,17 @@ template <int W, bool FILTER>
     B filtered;
     if constexpr (FILTER) {
         for (int k = 0; k < FILTER_COEFFICIENTS; ++k) {
-            __builtin_memcpy(&ca[k], g.coeffA[k], sizeof ca[k]);
-            __builtin_memcpy(&cb[k], g.coeffB[k], sizeof cb[k]);
+            ca[k] = loadLanes<V>(g.coeffA[k]);
+            cb[k] = loadLanes<V>(g.coeffB[k]);
         }
         for (int k = 0; k < BIQUAD_STATE; ++k) {
-            __builtin_memcpy(&sa[k], g.stateA[k], sizeof sa[k]);
-            __builtin_memcpy(&sb[k], g.stateB[k], sizeof sb[k]);
+            sa[k] = loadLanes<V>(g.stateA[k]);
+            sb[k] = loadLanes<V>(g.stateB[k]);
         }
-        __builtin_memcpy(&filtered, g.filtered, sizeof filtered);
+        filtered = loadLanes<B>(g.filtered);
     }
-    const V one = V{} + 1.0;
-    const V silence = V{} + FILTER_SILENCE_FLOOR;
-    const B magnitude = B{} + INT64_MAX;
-    V played;
-    V value;
-    __builtin_memcpy(&played, g.played, sizeof played);
-    __builtin_memcpy(&value, g.value, sizeof value);
+    V played = loadLanes<V>(g.played);
+    V value = loadLanes<V>(g.value);
     // Locals, so that the stores into the pads' buffers make nothing reload.
     const float* const fractions = g.fractions;
     std::uint32_t position[W];
@@ -99,50 +115,22 @@ template <int W, bool FILTER>
         right[j] = g.right[j];
     }
     for (; n < end; ++n) {
-        float fraction[W];
-        std::int32_t pair[W];
+        PhaseReads<W> reads;
 #pragma GCC unroll 4
         for (int j = 0; j < W; ++j) {
-            const std::uint32_t p = position[j];
-            fraction[j] = fractions[p & PLAYER_FRACTION_MASK];
-            pair[j] = framePair(source[j] + (p >> PLAYER_FRACTION_BITS));
-            position[j] = p + step[j];
+            reads.read(j, fractions, source[j], position[j]);
+            position[j] += step[j];
         }
-        F fractionLanes;
-        P pairLanes;
-        if constexpr (W == LANES_WIDE) {
-            fractionLanes = F{fraction[0], fraction[1], fraction[2], fraction[3]};
-            pairLanes = P{pair[0], pair[1], pair[2], pair[3]};
-        } else {
-            fractionLanes = F{fraction[0], fraction[1]};
-            pairLanes = P{pair[0], pair[1]};
-        }
-        // Every conversion here is exact, as the scalar ones are.
-        const V f = __builtin_convertvector(fractionLanes, V);
-        const V s0 = __builtin_convertvector((pairLanes << 16) >> 16, V);
-        const V s1 = __builtin_convertvector(pairLanes >> 16, V);
-        played = s0 * (one - f) + s1 * f;
+        played = reads.play();
         V s = played;
         if constexpr (FILTER) {
-            V y = ca[0] * s + ca[1] * sa[0] + ca[2] * sa[1] + ca[3] * sa[2] + ca[4] * sa[3];
-            B quiet = (V)((B)y & magnitude) < silence;
-            y = (V)((B)y & ~quiet);
-            sa[3] = sa[2];
-            sa[2] = y;
-            sa[1] = sa[0];
-            sa[0] = s;
-            V z = cb[0] * y + cb[1] * sb[0] + cb[2] * sb[1] + cb[3] * sb[2] + cb[4] * sb[3];
-            quiet = (V)((B)z & magnitude) < silence;
-            z = (V)((B)z & ~quiet);
-            sb[3] = sb[2];
-            sb[2] = z;
-            sb[1] = sb[0];
-            sb[0] = y;
-            s = (V)(((B)z & filtered) | ((B)played & ~filtered));
+            const V y = biquadStep(ca, s, sa[0], sa[1], sa[2], sa[3]);
+            const V z = biquadStep(cb, y, sb[0], sb[1], sb[2], sb[3]);
+            s = pick(filtered, z, played);
         }
-        value = gain * s;
-        const V toLeft = value * gainLeft;
-        const V toRight = value * gainRight;
+        value = voiceValue(gain, s);
+        const V toLeft = panned(value, gainLeft);
+        const V toRight = panned(value, gainRight);
         // Lane order is list order within a pad. Lanes of one pad add in a
         // register: a chain of loads and stores of the same sum would wait
         // on itself.
@@ -170,12 +158,12 @@ template <int W, bool FILTER>
     for (int j = 0; j < W; ++j) {
         g.position[j] = position[j];
     }
-    __builtin_memcpy(g.played, &played, sizeof played);
-    __builtin_memcpy(g.value, &value, sizeof value);
+    storeLanes(g.played, played);
+    storeLanes(g.value, value);
     if constexpr (FILTER) {
         for (int k = 0; k < BIQUAD_STATE; ++k) {
-            __builtin_memcpy(g.stateA[k], &sa[k], sizeof sa[k]);
-            __builtin_memcpy(g.stateB[k], &sb[k], sizeof sb[k]);
+            storeLanes(g.stateA[k], sa[k]);
+            storeLanes(g.stateB[k], sb[k]);
         }
     }
 }
@@ -183,67 +171,49 @@ template <int W, bool FILTER>
 // W frames of one voice per vector; the scalar frame for the rest.
 template <int W, bool MONO>
 [[gnu::always_inline]] inline void runFrames(FrameRun& r, int n, int end) {
-    using V = typename LaneVector<W>::Double;
-    using P = typename LaneVector<W>::Pairs;
-    using F = typename LaneVector<W>::Floats;
+    using V = typename Lanes<W>::Double;
     const float* const fractions = r.fractions;
     const std::int16_t* const source = r.source;
     const std::uint32_t step = r.step;
     std::uint32_t position = r.position;
     double* const left = r.left;
     double* const right = r.right;
-    const V one = V{} + 1.0;
     const V gain = V{} + r.gain;
     const V gainLeft = V{} + r.gainLeft;
     const V gainRight = V{} + r.gainRight;
     double played = r.played;
     double value = r.value;
     for (; n + W <= end; n += W) {
-        float fraction[W];
-        std::int32_t pair[W];
+        PhaseReads<W> reads;
 #pragma GCC unroll 4
         for (int j = 0; j < W; ++j) {
-            fraction[j] = fractions[position & PLAYER_FRACTION_MASK];
-            pair[j] = framePair(source + (position >> PLAYER_FRACTION_BITS));
+            reads.read(j, fractions, source, position);
             position += step;
         }
-        F fractionLanes;
-        P pairLanes;
-        if constexpr (W == LANES_WIDE) {
-            fractionLanes = F{fraction[0], fraction[1], fraction[2], fraction[3]};
-            pairLanes = P{pair[0], pair[1], pair[2], pair[3]};
-        } else {
-            fractionLanes = F{fraction[0], fraction[1]};
-            pairLanes = P{pair[0], pair[1]};
-        }
-        const V f = __builtin_convertvector(fractionLanes, V);
-        const V s0 = __builtin_convertvector((pairLanes << 16) >> 16, V);
-        const V s1 = __builtin_convertvector(pairLanes >> 16, V);
-        const V p = s0 * (one - f) + s1 * f;
-        const V g = gain * p;
-        V sum;
-        __builtin_memcpy(&sum, left + n, sizeof sum);
-        sum += g * gainLeft;
-        __builtin_memcpy(left + n, &sum, sizeof sum);
+        const V p = reads.play();
+        const V g = voiceValue(gain, p);
+        V sum = loadLanes<V>(left + n);
+        sum += panned(g, gainLeft);
+        storeLanes(left + n, sum);
         if constexpr (!MONO) {
-            __builtin_memcpy(&sum, right + n, sizeof sum);
-            sum += g * gainRight;
-            __builtin_memcpy(right + n, &sum, sizeof sum);
+            sum = loadLanes<V>(right + n);
+            sum += panned(g, gainRight);
+            storeLanes(right + n, sum);
         }
         played = p[W - 1];
         value = g[W - 1];
     }
     for (; n < end; ++n) {
-        const double f = fractions[position & PLAYER_FRACTION_MASK];
-        const std::int16_t* s = source + (position >> PLAYER_FRACTION_BITS);
+        const double f = fractions[phaseFraction(position, PLAYER_FRACTION_MASK)];
+        const std::int16_t* s = source + phaseFrame(position);
         const double s0 = s[0];
         const double s1 = s[1];
         position += step;
-        played = s0 * (1.0 - f) + s1 * f;
-        value = r.gain * played;
-        left[n] += value * r.gainLeft;
+        played = interpolate(s0, s1, f);
+        value = voiceValue(r.gain, played);
+        left[n] += panned(value, r.gainLeft);
         if constexpr (!MONO) {
-            right[n] += value * r.gainRight;
+            right[n] += panned(value, r.gainRight);
         }
     }
     r.position = position;
@@ -251,14 +221,16 @@ template <int W, bool MONO>
     r.value = value;
 }
 
-// The moving voices' frames; see MovingGroup.
-template <int W>
-[[gnu::always_inline]] inline int runMoving(MovingGroup& g, int n, int end, int& how) {
-    using V = typename LaneVector<W>::Double;
-    using B = typename LaneVector<W>::Bits;
-    using I = typename LaneVector<W>::Pairs;
-    using F = typename LaneVector<W>::Floats;
-    constexpr int E = VOICE_ENVELOPES;
+// The moving voices' state in registers for one run of frames; see
+// MovingGroup. Each frame is stepEnvelopes (which tells whether the frame
+// needs the scalar voice before anything changes), then the steps, playback,
+// filters and gain.
+template <int W> struct MovingLanes {
+    using V = typename Lanes<W>::Double;
+    using B = typename Lanes<W>::Mask;
+    using I = typename Lanes<W>::Int;
+    static constexpr int E = VOICE_ENVELOPES;
+
     V envLevel[E];
     V envSlope[E];
     V envFixed[E];
@@ -267,17 +239,6 @@ template <int W>
     B envDecaying[E];
     V envBefore[E];
     V envOut[E];
-#pragma GCC unroll 3
-    for (int e = 0; e < E; ++e) {
-        __builtin_memcpy(&envLevel[e], g.envLevel[e], sizeof(V));
-        __builtin_memcpy(&envSlope[e], g.envSlope[e], sizeof(V));
-        __builtin_memcpy(&envFixed[e], g.envFixed[e], sizeof(V));
-        __builtin_memcpy(&envFactor[e], g.envFactor[e], sizeof(V));
-        __builtin_memcpy(&envRamp[e], g.envRamp[e], sizeof(B));
-        __builtin_memcpy(&envDecaying[e], g.envDecaying[e], sizeof(B));
-        __builtin_memcpy(&envBefore[e], g.envBefore[e], sizeof(V));
-        __builtin_memcpy(&envOut[e], g.envOut[e], sizeof(V));
-    }
     V level;
     V filterDepth;
     B filterDepthOn;
@@ -286,28 +247,10 @@ template <int W>
     B filtered;
     V played;
     V gain;
-    __builtin_memcpy(&level, g.level, sizeof(V));
-    __builtin_memcpy(&filterDepth, g.filterDepth, sizeof(V));
-    __builtin_memcpy(&filterDepthOn, g.filterDepthOn, sizeof(B));
-    __builtin_memcpy(&pitchDepth, g.pitchDepth, sizeof(V));
-    __builtin_memcpy(&pitchOn, g.pitchOn, sizeof(B));
-    __builtin_memcpy(&filtered, g.filtered, sizeof(B));
-    __builtin_memcpy(&played, g.played, sizeof(V));
-    __builtin_memcpy(&gain, g.gain, sizeof(V));
     V ca[FILTER_COEFFICIENTS];
     V cb[FILTER_COEFFICIENTS];
     V sa[BIQUAD_STATE];
     V sb[BIQUAD_STATE];
-#pragma GCC unroll 5
-    for (int k = 0; k < FILTER_COEFFICIENTS; ++k) {
-        __builtin_memcpy(&ca[k], g.coeffA[k], sizeof(V));
-        __builtin_memcpy(&cb[k], g.coeffB[k], sizeof(V));
-    }
-#pragma GCC unroll 4
-    for (int k = 0; k < BIQUAD_STATE; ++k) {
-        __builtin_memcpy(&sa[k], g.stateA[k], sizeof(V));
-        __builtin_memcpy(&sb[k], g.stateB[k], sizeof(V));
-    }
     I ampIndex;
     I cutoff;
     I cutoffTop;
@@ -315,103 +258,117 @@ template <int W>
     I cutoffB;
     I baseCents;
     I appliedCents;
-    __builtin_memcpy(&ampIndex, g.ampIndex, sizeof(I));
-    __builtin_memcpy(&cutoff, g.cutoff, sizeof(I));
-    __builtin_memcpy(&cutoffTop, g.cutoffTop, sizeof(I));
-    __builtin_memcpy(&cutoffA, g.cutoffA, sizeof(I));
-    __builtin_memcpy(&cutoffB, g.cutoffB, sizeof(I));
-    __builtin_memcpy(&baseCents, g.baseCents, sizeof(I));
-    __builtin_memcpy(&appliedCents, g.appliedCents, sizeof(I));
-    // Lane by lane: a where the mask is set, else b.
-    auto pick = [](B mask, V a, V b) -> V { return (V)(((B)a & mask) | ((B)b & ~mask)); };
-    auto anyBits = [](B mask) {
-        bool any = false;
-#pragma GCC unroll 4
-        for (int j = 0; j < W; ++j) {
-            any = any || mask[j] != 0;
-        }
-        return any;
-    };
-    auto anyInt = [](I mask) {
-        bool any = false;
-#pragma GCC unroll 4
-        for (int j = 0; j < W; ++j) {
-            any = any || mask[j] != 0;
-        }
-        return any;
-    };
-    const I pitchOnLanes = __builtin_convertvector(pitchOn, I);
-    const I filteredLanes = __builtin_convertvector(filtered, I);
-    const V zero = V{};
-    const V one = zero + 1.0;
-    const V half = zero + ROUND_HALF_THRESHOLDS[0];
-    const V belowHalf = zero + ROUND_HALF_THRESHOLDS[1];
-    const V gainTop = zero + GAIN_CURVE_TOP;
-    const V cutoffSteps = zero + CUTOFF_STEPS;
-    const V pitchRange = zero + PITCH_ENV_RANGE_CENTS;
-    const V silence = zero + FILTER_SILENCE_FLOOR;
-    const B magnitude = B{} + INT64_MAX;
-    // roundHalfEvenSmall lane by lane.
-    auto roundSmall = [&](V x) {
-        const I whole = __builtin_convertvector(x, I);
-        const V fraction = x - __builtin_convertvector(whole, V);
-        const V threshold = pick(__builtin_convertvector(-(whole & 1), B), belowHalf, half);
-        const I up = __builtin_convertvector(fraction > threshold, I);
-        const I down = __builtin_convertvector(fraction < -threshold, I);
-        return whole - up + down;
-    };
-    const float* const fractions = g.fractions;
-    const float* const gainCurve = g.gainCurve;
+    I pitchOnLanes;
+    I filteredLanes;
     std::uint32_t position[W];
     std::uint32_t chunkEnd[W];
     const std::int16_t* source[W];
-    for (int j = 0; j < W; ++j) {
-        position[j] = g.position[j];
-        chunkEnd[j] = g.chunkEnd[j];
-        source[j] = g.source[j];
-        g.chunkReached[j] = 0;
+    // Locals, so that the stores of the values make nothing reload.
+    const float* fractions;
+    const float* gainCurve;
+
+    [[gnu::always_inline]] void loadCoefficients(const MovingGroup& g) {
+#pragma GCC unroll 5
+        for (int k = 0; k < FILTER_COEFFICIENTS; ++k) {
+            ca[k] = loadLanes<V>(g.coeffA[k]);
+            cb[k] = loadLanes<V>(g.coeffB[k]);
+        }
     }
-    how = MOVING_RAN;
-    for (; n < end; ++n) {
-        // Everything that sends this frame to the scalar voice is known
-        // before any of its state changes.
-        V before[E];
-        V out[E];
+
+    [[gnu::always_inline]] void load(MovingGroup& g) {
+#pragma GCC unroll 3
+        for (int e = 0; e < E; ++e) {
+            envLevel[e] = loadLanes<V>(g.envLevel[e]);
+            envSlope[e] = loadLanes<V>(g.envSlope[e]);
+            envFixed[e] = loadLanes<V>(g.envFixed[e]);
+            envFactor[e] = loadLanes<V>(g.envFactor[e]);
+            envRamp[e] = loadLanes<B>(g.envRamp[e]);
+            envDecaying[e] = loadLanes<B>(g.envDecaying[e]);
+            envBefore[e] = loadLanes<V>(g.envBefore[e]);
+            envOut[e] = loadLanes<V>(g.envOut[e]);
+        }
+        level = loadLanes<V>(g.level);
+        filterDepth = loadLanes<V>(g.filterDepth);
+        filterDepthOn = loadLanes<B>(g.filterDepthOn);
+        pitchDepth = loadLanes<V>(g.pitchDepth);
+        pitchOn = loadLanes<B>(g.pitchOn);
+        filtered = loadLanes<B>(g.filtered);
+        played = loadLanes<V>(g.played);
+        gain = loadLanes<V>(g.gain);
+        loadCoefficients(g);
+#pragma GCC unroll 4
+        for (int k = 0; k < BIQUAD_STATE; ++k) {
+            sa[k] = loadLanes<V>(g.stateA[k]);
+            sb[k] = loadLanes<V>(g.stateB[k]);
+        }
+        ampIndex = loadLanes<I>(g.ampIndex);
+        cutoff = loadLanes<I>(g.cutoff);
+        cutoffTop = loadLanes<I>(g.cutoffTop);
+        cutoffA = loadLanes<I>(g.cutoffA);
+        cutoffB = loadLanes<I>(g.cutoffB);
+        baseCents = loadLanes<I>(g.baseCents);
+        appliedCents = loadLanes<I>(g.appliedCents);
+        pitchOnLanes = __builtin_convertvector(pitchOn, I);
+        filteredLanes = __builtin_convertvector(filtered, I);
+        fractions = g.fractions;
+        gainCurve = g.gainCurve;
+        for (int j = 0; j < W; ++j) {
+            position[j] = g.position[j];
+            chunkEnd[j] = g.chunkEnd[j];
+            source[j] = g.source[j];
+            g.chunkReached[j] = 0;
+        }
+    }
+
+    [[gnu::always_inline]] void store(MovingGroup& g) const {
+#pragma GCC unroll 3
+        for (int e = 0; e < E; ++e) {
+            storeLanes(g.envLevel[e], envLevel[e]);
+            storeLanes(g.envBefore[e], envBefore[e]);
+            storeLanes(g.envOut[e], envOut[e]);
+        }
+        storeLanes(g.played, played);
+        storeLanes(g.gain, gain);
+        storeLanes(g.ampIndex, ampIndex);
+        storeLanes(g.appliedCents, appliedCents);
+#pragma GCC unroll 4
+        for (int k = 0; k < BIQUAD_STATE; ++k) {
+            storeLanes(g.stateA[k], sa[k]);
+            storeLanes(g.stateB[k], sb[k]);
+        }
+        for (int j = 0; j < W; ++j) {
+            g.position[j] = position[j];
+        }
+    }
+
+    // The envelopes' outputs of this frame into out; false when some lane's
+    // falling ramp reached zero, which the scalar voice handles (nothing has
+    // changed then).
+    [[gnu::always_inline]] bool envelopeOutputs(V* out) const {
         B halt = B{};
 #pragma GCC unroll 3
         for (int e = 0; e < E; ++e) {
-            before[e] = envLevel[e];
-            out[e] = pick(envRamp[e], before[e], envFixed[e]) * envFactor[e];
-            halt |= envDecaying[e] & (before[e] <= zero);
+            out[e] = envelopeOutput(pick(envRamp[e], envLevel[e], envFixed[e]), envFactor[e]);
+            halt |= rampFaded(envLevel[e], envDecaying[e]);
         }
-        const V filterX =
-            (V)((B)((V)((B)(filterDepth * out[1]) & filterDepthOn) * cutoffSteps) & filtered);
-        const V pitchX = (V)((B)(pitchDepth * out[2] * pitchRange) & pitchOn);
-        if (anyBits(halt)) [[unlikely]] {
-            how = MOVING_HALTED;
-            break;
-        }
+        return !anyLane(halt);
+    }
+
+    [[gnu::always_inline]] void stepEnvelopes(const V* out) {
 #pragma GCC unroll 3
         for (int e = 0; e < E; ++e) {
             // A lane that does not ramp has slope 0; only ramps store these back.
-            envLevel[e] = before[e] + envSlope[e];
-            envBefore[e] = before[e];
+            envBefore[e] = envLevel[e];
+            envLevel[e] = rampStep(envLevel[e], envSlope[e]);
             envOut[e] = out[e];
         }
-        // Loudness index: clamped, then rounded half to even.
-        V amp = level * out[0] * gainTop;
-        amp = (V)((B)amp & (amp > zero));
-        amp = pick(amp > gainTop, gainTop, amp);
-        {
-            const I whole = __builtin_convertvector(amp, I);
-            const V fraction = amp - __builtin_convertvector(whole, V);
-            const V threshold = pick(__builtin_convertvector(-(whole & 1), B), belowHalf, half);
-            ampIndex = whole - __builtin_convertvector(fraction > threshold, I);
-        }
-        // Pitch before playback: a new step already moves this frame's phase.
-        const I cents = baseCents + roundSmall(pitchX);
+    }
+
+    // A new pitch step moves this frame's phase already.
+    [[gnu::always_inline]] void followPitch(MovingGroup& g, V bend) {
+        const I cents = baseCents + roundHalfEvenSmall(bend);
         const I repitched = pitchOnLanes & (cents != appliedCents);
-        if (anyInt(repitched)) [[unlikely]] {
+        if (anyLane(repitched)) [[unlikely]] {
             for (int j = 0; j < W; ++j) {
                 if (repitched[j] != 0) {
                     g.repitch(g.owner, j, cents[j]);
@@ -419,40 +376,31 @@ template <int W>
                 }
             }
         }
-        float fraction[W];
-        std::int32_t pair[W];
+    }
+
+    // Every lane's sample; true when some lane's step reached its chunk's end.
+    [[gnu::always_inline]] bool play(MovingGroup& g) {
+        PhaseReads<W> reads;
         bool reached = false;
 #pragma GCC unroll 4
         for (int j = 0; j < W; ++j) {
-            const std::uint32_t p = position[j];
-            fraction[j] = fractions[p & PLAYER_FRACTION_MASK];
-            pair[j] = framePair(source[j] + (p >> PLAYER_FRACTION_BITS));
-            position[j] = p + g.step[j];
-            if (position[j] >= chunkEnd[j]) [[unlikely]] {
+            reads.read(j, fractions, source[j], position[j]);
+            position[j] += g.step[j];
+            if (reachesChunkEnd(position[j], chunkEnd[j])) [[unlikely]] {
                 g.chunkReached[j] = 1;
                 reached = true;
             }
         }
-        F fractionLanes;
-        I pairLanes;
-        if constexpr (W == LANES_WIDE) {
-            fractionLanes = F{fraction[0], fraction[1], fraction[2], fraction[3]};
-            pairLanes = I{pair[0], pair[1], pair[2], pair[3]};
-        } else {
-            fractionLanes = F{fraction[0], fraction[1]};
-            pairLanes = I{pair[0], pair[1]};
-        }
-        const V f = __builtin_convertvector(fractionLanes, V);
-        const V s0 = __builtin_convertvector((pairLanes << 16) >> 16, V);
-        const V s1 = __builtin_convertvector(pairLanes >> 16, V);
-        played = s0 * (one - f) + s1 * f;
-        // Cutoff step: a change (after the stages' own clamp) loads new coefficients.
-        const I wanted = cutoff + roundSmall(filterX);
-        const I high = wanted >= cutoffTop;
-        I clamped = (cutoffTop & high) | (wanted & ~high);
-        clamped &= ~(clamped <= 0);
+        played = reads.play();
+        return reached;
+    }
+
+    // A changed cutoff step (after the stages' own clamp) loads new coefficients.
+    [[gnu::always_inline]] void followCutoff(MovingGroup& g, V bend) {
+        const I wanted = cutoff + roundHalfEvenSmall(bend);
+        const I clamped = clampCutoff(wanted, cutoffTop);
         const I recut = filteredLanes & ((clamped != cutoffA) | (clamped != cutoffB));
-        if (anyInt(recut)) [[unlikely]] {
+        if (anyLane(recut)) [[unlikely]] {
             for (int j = 0; j < W; ++j) {
                 if (recut[j] != 0) {
                     g.recut(g.owner, j, wanted[j]);
@@ -460,63 +408,52 @@ template <int W>
                     cutoffB[j] = g.cutoffB[j];
                 }
             }
-#pragma GCC unroll 5
-            for (int k = 0; k < FILTER_COEFFICIENTS; ++k) {
-                __builtin_memcpy(&ca[k], g.coeffA[k], sizeof(V));
-                __builtin_memcpy(&cb[k], g.coeffB[k], sizeof(V));
-            }
+            loadCoefficients(g);
         }
-        V y = ca[0] * played + ca[1] * sa[0] + ca[2] * sa[1] + ca[3] * sa[2] + ca[4] * sa[3];
-        y = (V)((B)y & ~((V)((B)y & magnitude) < silence));
-        V z = cb[0] * y + cb[1] * sb[0] + cb[2] * sb[1] + cb[3] * sb[2] + cb[4] * sb[3];
-        z = (V)((B)z & ~((V)((B)z & magnitude) < silence));
-        // Lanes without a filter run it on zero coefficients; their state is
-        // never stored back.
-        sa[3] = sa[2];
-        sa[2] = y;
-        sa[1] = sa[0];
-        sa[0] = played;
-        sb[3] = sb[2];
-        sb[2] = z;
-        sb[1] = sb[0];
-        sb[0] = y;
+    }
+
+    // Both stages (lanes without a filter run them on zero coefficients and
+    // never store their state back), then the gain.
+    [[gnu::always_inline]] V filterAndGain() {
+        const V y = biquadStep(ca, played, sa[0], sa[1], sa[2], sa[3]);
+        const V z = biquadStep(cb, y, sb[0], sb[1], sb[2], sb[3]);
         const V s = pick(filtered, z, played);
-        double curve[W];
-#pragma GCC unroll 4
-        for (int j = 0; j < W; ++j) {
-            curve[j] = gainCurve[ampIndex[j]];
+        gain = gainAt<V>(gainCurve, ampIndex);
+        return voiceValue(gain, s);
+    }
+};
+
+template <int W>
+[[gnu::always_inline]] inline int runMoving(MovingGroup& g, int n, int end, int& how) {
+    using V = typename Lanes<W>::Double;
+    MovingLanes<W> m;
+    m.load(g);
+    how = MOVING_RAN;
+    for (; n < end; ++n) {
+        // Everything that sends this frame to the scalar voice is known
+        // before any of its state changes.
+        V out[VOICE_ENVELOPES];
+        const bool runs = m.envelopeOutputs(out);
+        const V filterX = pick(m.filtered, cutoffBend(m.filterDepth, out[1], m.filterDepthOn), V{});
+        const V pitchX = pick(m.pitchOn, pitchBend(m.pitchDepth, out[2]), V{});
+        if (!runs) [[unlikely]] {
+            how = MOVING_HALTED;
+            break;
         }
-        if constexpr (W == LANES_WIDE) {
-            gain = V{curve[0], curve[1], curve[2], curve[3]};
-        } else {
-            gain = V{curve[0], curve[1]};
-        }
-        const V value = gain * s;
-        __builtin_memcpy(g.values[n], &value, sizeof(V));
+        m.stepEnvelopes(out);
+        m.ampIndex = loudnessIndex(m.level, out[0]);
+        m.followPitch(g, pitchX);
+        const bool reached = m.play(g);
+        m.followCutoff(g, filterX);
+        const V value = m.filterAndGain();
+        storeLanes(g.values[n], value);
         if (reached) [[unlikely]] {
             ++n;
             how = MOVING_CHUNKED;
             break;
         }
     }
-#pragma GCC unroll 3
-    for (int e = 0; e < E; ++e) {
-        __builtin_memcpy(g.envLevel[e], &envLevel[e], sizeof(V));
-        __builtin_memcpy(g.envBefore[e], &envBefore[e], sizeof(V));
-        __builtin_memcpy(g.envOut[e], &envOut[e], sizeof(V));
-    }
-    __builtin_memcpy(g.played, &played, sizeof(V));
-    __builtin_memcpy(g.gain, &gain, sizeof(V));
-    __builtin_memcpy(g.ampIndex, &ampIndex, sizeof(I));
-    __builtin_memcpy(g.appliedCents, &appliedCents, sizeof(I));
-#pragma GCC unroll 4
-    for (int k = 0; k < BIQUAD_STATE; ++k) {
-        __builtin_memcpy(g.stateA[k], &sa[k], sizeof(V));
-        __builtin_memcpy(g.stateB[k], &sb[k], sizeof(V));
-    }
-    for (int j = 0; j < W; ++j) {
-        g.position[j] = position[j];
-    }
+    m.store(g);
     return n;
 }
 

@@ -9,9 +9,6 @@
 
 namespace orvik {
 
-// The three envelopes of a voice, in the order every frame ticks them.
-constexpr int VOICE_ENVELOPES = 3;
-
 // Voices whose envelopes move, side by side as in LaneGroup: per lane the
 // envelope ramps, the loudness index and its half-even rounding, the pitch
 // and cutoff steps the envelopes ask for, playback, filter and gain, each

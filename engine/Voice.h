@@ -8,6 +8,7 @@
 #include "engine/FilterStage.h"
 #include "engine/Rounding.h"
 #include "engine/SamplePlayer.h"
+#include "engine/VoiceOperations.h"
 
 #include <cstdint>
 
@@ -154,7 +155,7 @@ inline double Voice::computeSample(bool& ended) {
         if (filterOn == 1) {
             s = filterB.process(filterA.process(s));
         }
-        const double g = steadyGain * s;
+        const double g = voiceValue(steadyGain, s);
         // A held amplitude envelope is not idle.
         ended = player.playing != 1 && active == 1;
         return g;
@@ -162,40 +163,31 @@ inline double Voice::computeSample(bool& ended) {
     // Values that come from held envelopes repeat in the next frame.
     const bool held = (ampEnv.hold & filterEnv.hold & pitchEnv.hold) == 1;
     // The three envelopes tick every frame, in this order, whatever they drive.
-    ampEnvOut = ampEnv.tick() * ampVelocityFactor;
-    filterEnvOut = filterEnv.tick() * filterVelocityFactor;
-    pitchEnvOut = pitchEnv.tick() * pitchVelocityFactor;
-    // Level, envelope and velocity are each within 0..1; the clamp (NaN
-    // included) only guards the table against values from elsewhere.
-    double amp = level * ampEnvOut * GAIN_CURVE_TOP;
-    if (!(amp > 0.0)) {
-        amp = 0.0;
-    } else if (amp > GAIN_CURVE_TOP) {
-        amp = GAIN_CURVE_TOP;
-    }
-    ampIndex = roundHalfEvenSmallPositive(amp);
+    ampEnvOut = envelopeOutput(ampEnv.tick(), ampVelocityFactor);
+    filterEnvOut = envelopeOutput(filterEnv.tick(), filterVelocityFactor);
+    pitchEnvOut = envelopeOutput(pitchEnv.tick(), pitchVelocityFactor);
+    // Level, envelope and velocity are each within 0..1.
+    ampIndex = loudnessIndex(level, ampEnvOut);
 
     if (pitchEnvOn == 1) {
-        // Depth and envelope stay within +-1 each, so the bend stays within
-        // two octaves; the player keeps the total inside its curve.
+        // The player keeps the total inside its curve.
         const int cents =
-            transpose + detune +
-            roundHalfEvenToIntFast(pitchEnvDepth * pitchEnvOut * PITCH_ENV_RANGE_CENTS);
+            transpose + detune + roundHalfEvenToIntFast(pitchBend(pitchEnvDepth, pitchEnvOut));
         if (cents != appliedCents) {
             updatePitch(cents);
         }
     }
     double s = player.tick();
     if (filterOn == 1) {
-        const double d = filterEnvDepth != 0.0 ? filterEnvDepth * filterEnvOut : 0.0;
-        const int step = cutoff + roundHalfEvenToIntFast(d * CUTOFF_STEPS);
+        const int step = cutoff + roundHalfEvenToIntFast(cutoffBend(filterEnvDepth, filterEnvOut,
+                                                                    filterEnvDepth != 0.0));
         filterA.followCutoff(step);
         filterB.followCutoff(step);
         s = filterB.process(filterA.process(s));
     }
-    steadyGain = gainCurve[ampIndex];
+    steadyGain = gainAt<double>(gainCurve, ampIndex);
     steady = held ? 1 : 0;
-    const double g = steadyGain * s;
+    const double g = voiceValue(steadyGain, s);
     // This frame is still heard; the voice leaves its pad's list after it.
     ended = (ampEnv.stage == ENV_IDLE || player.playing != 1) && active == 1;
     return g;
@@ -203,13 +195,13 @@ inline double Voice::computeSample(bool& ended) {
 
 inline void Voice::renderStereo(double& left, double& right) {
     const double g = renderSample();
-    left += g * gainLeft;
-    right += g * gainRight;
+    left += panned(g, gainLeft);
+    right += panned(g, gainRight);
 }
 
 inline void Voice::renderMono(double& out) {
     monoSample = renderSample();
-    out += monoSample * SAMPLE_SCALE;
+    out += panned(monoSample, SAMPLE_SCALE);
 }
 
 } // namespace orvik
