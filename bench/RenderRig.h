@@ -12,7 +12,7 @@
 #include "files/FileConstants.h"
 #include "params/Kit.h"
 #include "params/ParameterTemplates.h"
-#include "tools/orvik/MidiSchedule.h"
+#include "tools/orvik/render/MidiSchedule.h"
 
 #include "FloorLoops.h"
 

@@ -3,7 +3,7 @@
 #include "ToolTestSupport.h"
 #include "tools/drumsynth/DrumSynth.h"
 #include "tools/drumsynth/SynthConstants.h"
-#include "tools/orvik/MidiSchedule.h"
+#include "tools/orvik/render/MidiSchedule.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 the ORVIK developers
 #include "ToolTestSupport.h"
-#include "tools/orvik/AudioFileWriter.h"
-#include "tools/orvik/FileBytes.h"
-#include "tools/orvik/ToolError.h"
+#include "tools/orvik/common/AudioFileWriter.h"
+#include "tools/orvik/common/FileBytes.h"
+#include "tools/orvik/common/ToolError.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>

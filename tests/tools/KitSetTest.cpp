@@ -5,9 +5,9 @@
 // kit file in place.
 
 #include "ToolTestSupport.h"
-#include "tools/orvik/EngineKit.h"
-#include "tools/orvik/SettingParser.h"
-#include "tools/orvik/ToolError.h"
+#include "tools/orvik/common/ToolError.h"
+#include "tools/orvik/kit/SettingParser.h"
+#include "tools/orvik/wiring/EngineKit.h"
 
 #include <gtest/gtest.h>
 

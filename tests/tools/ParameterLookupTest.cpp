@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 the ORVIK developers
-#include "tools/orvik/ParameterLookup.h"
-#include "tools/orvik/RenderCommand.h"
-#include "tools/orvik/ToolError.h"
+#include "tools/orvik/kit/ParameterLookup.h"
+#include "tools/orvik/common/ToolError.h"
+#include "tools/orvik/render/RenderCommand.h"
 
 #include <gtest/gtest.h>
 

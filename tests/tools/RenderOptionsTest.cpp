@@ -5,7 +5,7 @@
 // --strict, pad stems, and float WAVs that sox reads without a warning.
 
 #include "ToolTestSupport.h"
-#include "tools/orvik/RenderCommand.h"
+#include "tools/orvik/render/RenderCommand.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>

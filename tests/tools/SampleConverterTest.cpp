@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 the ORVIK developers
-#include "tools/orvik/SampleConverter.h"
+#include "tools/orvik/kit/SampleConverter.h"
 #include "ToolTestSupport.h"
-#include "tools/orvik/ToolError.h"
+#include "tools/orvik/common/ToolError.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 the ORVIK developers
-#include "tools/orvik/SampleShaper.h"
+#include "tools/orvik/kit/SampleShaper.h"
 #include "ToolTestSupport.h"
-#include "tools/orvik/ToolError.h"
+#include "tools/orvik/common/ToolError.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>

@@ -4,8 +4,8 @@
 
 #include "tools/drumsynth/DrumSynth.h"
 #include "tools/drumsynth/SynthConstants.h"
-#include "tools/orvik/AudioFileWriter.h"
-#include "tools/orvik/ToolError.h"
+#include "tools/orvik/common/AudioFileWriter.h"
+#include "tools/orvik/common/ToolError.h"
 
 #include <cstdio>
 #include <string>

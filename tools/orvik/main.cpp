@@ -3,13 +3,13 @@
 // The orvik command: renders MIDI files through the plug-in and makes and
 // inspects kit files.
 
-#include "tools/orvik/KitImportCommand.h"
-#include "tools/orvik/KitNewCommand.h"
-#include "tools/orvik/KitSetCommand.h"
-#include "tools/orvik/KitShowCommand.h"
-#include "tools/orvik/RenderCommand.h"
-#include "tools/orvik/ToolConstants.h"
-#include "tools/orvik/ToolError.h"
+#include "tools/orvik/common/ToolConstants.h"
+#include "tools/orvik/common/ToolError.h"
+#include "tools/orvik/import/KitImportCommand.h"
+#include "tools/orvik/kit/KitNewCommand.h"
+#include "tools/orvik/kit/KitSetCommand.h"
+#include "tools/orvik/kit/KitShowCommand.h"
+#include "tools/orvik/render/RenderCommand.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 the ORVIK developers
+#pragma once
+
+#include "engine/EngineConstants.h"
+
+#include <cstdint>
+
+// Fixed limits and defaults of the command-line companion.
+
+namespace orvik {
+
+// The common session rates (the plug-in runs at any rate from 44100 to 192000 Hz);
+// render accepts exactly these.
+constexpr int TOOL_RATES[] = {44100, 48000, 88200, 96000, 176400, 192000};
+constexpr int DEFAULT_RENDER_RATE = 44100;
+constexpr int DEFAULT_BLOCK_SIZE = 512;
+constexpr int MIN_BLOCK_SIZE = 1;
+constexpr int MAX_BLOCK_SIZE = 8192;
+
+// Automatic render length: after the last MIDI event, render until every
+// output has stayed below the silence level for this long; never render a
+// tail longer than the cap (a sustaining instrument would never fall silent).
+constexpr double SILENCE_TAIL_SECONDS = 0.5;
+constexpr float SILENCE_LEVEL = 1.0f / 32768.0f; // below one 16-bit step
+constexpr double MAX_TAIL_SECONDS = 60.0;
+
+// Pads as the user numbers them (the engine counts from 0), and the last note
+// that plays a pad.
+constexpr int FIRST_PAD_NUMBER = 1;
+constexpr int LAST_PAD_NUMBER = FIRST_PAD_NUMBER + PAD_COUNT - 1;
+constexpr int LAST_PAD_NOTE = FIRST_PAD_NOTE + PAD_COUNT - 1;
+
+// Conversion of samples for the plug-in: 16-bit mono at the file's own rate,
+// unless that rate is above what the engine handles, then resampled.
+constexpr int CONVERT_MAX_RATE = 96000;
+constexpr int CONVERT_TARGET_RATE = 96000;
+constexpr int CONVERT_TARGET_RATE_44K_FAMILY = 88200;
+constexpr int CONVERT_CHUNK_FRAMES = 8192;
+constexpr std::uint64_t DITHER_SEED = 0x4f52'5649'4b44'4954ULL;
+
+// Sample shaping: what counts as silence for --trim-silence, the most samples
+// (frames times channels) held in memory while shaping.
+constexpr double TRIM_SILENCE_DB = -60.0;
+constexpr std::int64_t SHAPE_MAX_SAMPLES = std::int64_t{32} * 1024 * 1024;
+
+// Kit import: the velocity whose layer is taken by default and the largest
+// drumkit.xml read.
+constexpr double DEFAULT_LAYER_VELOCITY = 0.8;
+constexpr std::uint64_t MAX_DRUMKIT_XML_BYTES = std::uint64_t{16} * 1024 * 1024;
+
+// Display-form values are found among the texts the plug-in shows at this
+// many evenly spaced values (fine enough for every distinct text).
+constexpr int DISPLAY_PROBE_STEPS = 16384;
+
+// Progress bar width in characters.
+constexpr int PROGRESS_BAR_WIDTH = 40;
+
+} // namespace orvik
