@@ -77,9 +77,31 @@ public:
         return biquadStep(c, x, x1, x2, y1, y2);
     }
 
-private:
-    friend class BlockRenderer; // runs process with the state in registers
+    // The coefficients of the current entry, widened to double.
+    const double* coefficients() const { return entry; }
+    // Lane j of a lane-state record's coefficient and state arrays (x1, x2,
+    // y1, y2) from this stage, and the state back.
+    void loadLane(double (*coeffs)[LANE_COUNT_MAX], double (*state)[LANE_COUNT_MAX], int j) const {
+        loadCoefficientsLane(coeffs, j);
+        state[0][j] = x1;
+        state[1][j] = x2;
+        state[2][j] = y1;
+        state[3][j] = y2;
+    }
+    void loadCoefficientsLane(double (*coeffs)[LANE_COUNT_MAX], int j) const {
+        for (int c = 0; c < FILTER_COEFFICIENTS; ++c) {
+            coeffs[c][j] = entry[c];
+        }
+    }
+    void storeLane(const double (*state)[LANE_COUNT_MAX], int j) {
+        x1 = state[0][j];
+        x2 = state[1][j];
+        y1 = state[2][j];
+        y2 = state[3][j];
+        output = y1;
+    }
 
+private:
     void updateOffset() {
         offset = (cutoffIndex * spec.qSteps + qIndex) * FILTER_COEFFICIENTS;
         loadCoefficients();

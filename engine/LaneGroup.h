@@ -8,6 +8,22 @@
 
 namespace orvik {
 
+// What an empty lane plays: one zero frame and its partner, forever.
+extern const std::int16_t SILENT_LANE_FRAMES[2];
+// Lane j of a record's two filter stages back to zero coefficients and state.
+inline void clearFilterLane(int j, double (*coeffA)[LANE_COUNT_MAX],
+                            double (*coeffB)[LANE_COUNT_MAX], double (*stateA)[LANE_COUNT_MAX],
+                            double (*stateB)[LANE_COUNT_MAX]) {
+    for (int k = 0; k < FILTER_COEFFICIENTS; ++k) {
+        coeffA[k][j] = 0.0;
+        coeffB[k][j] = 0.0;
+    }
+    for (int k = 0; k < BIQUAD_STATE; ++k) {
+        stateA[k][j] = 0.0;
+        stateB[k][j] = 0.0;
+    }
+}
+
 // Steady voices rendered side by side, one voice per lane, each lane doing
 // exactly the scalar operations of the voice's frame in the same order;
 // only the sums into the pads' buffers are scalar, lane after lane, so they
@@ -32,14 +48,30 @@ struct LaneGroup {
     std::uint32_t step[LANE_COUNT_MAX] = {};
     double* left[LANE_COUNT_MAX] = {};
     double* right[LANE_COUNT_MAX] = {};
+
+    // Lane j empty: it plays silence into `discard`.
+    void clearLane(int j, double* discard);
 };
+
+inline void LaneGroup::clearLane(int j, double* discard) {
+    gain[j] = 0.0;
+    gainLeft[j] = 0.0;
+    gainRight[j] = 0.0;
+    played[j] = 0.0;
+    value[j] = 0.0;
+    filtered[j] = 0;
+    clearFilterLane(j, coeffA, coeffB, stateA, stateB);
+    source[j] = SILENT_LANE_FRAMES;
+    position[j] = 0;
+    step[j] = 0;
+    left[j] = discard;
+    right[j] = discard;
+}
 
 // Frames n .. end - 1 of every lane (the first LANES_NARROW or LANES_WIDE),
 // with no chunk or end check: the caller stops at each. `filter`: some lane
 // runs its filter.
 void runLanesNarrow(LaneGroup& group, int n, int end, bool filter);
 void runLanesWide(LaneGroup& group, int n, int end, bool filter);
-// True when the processor runs runLanesWide (AVX2).
-bool wideLanesSupported();
 
 } // namespace orvik

@@ -65,6 +65,9 @@ struct MovingGroup {
     // Moves lane j's filters to a new cutoff step (coefficients and cutoffA/B).
     void (*recut)(void* owner, int lane, int step) = nullptr;
     void* owner = nullptr;
+
+    // Lane j empty: silence, no ramp, no filter, no chunk end.
+    void clearLane(int j);
 };
 
 // How a run of the moving kernel ended.

@@ -82,17 +82,17 @@ public:
         if (!reachesChunkEnd(position, chunkEnd)) {
             return output;
         }
-        if (lastChunk == 1) {
-            playing = 0;
-            return output;
-        }
-        nextChunk();
+        crossChunk();
         return output;
     }
 
-private:
-    friend class BlockRenderer; // runs tick's steps with the phase in registers
+    // After a step reached the chunk's end: on to the next chunk. False, and
+    // stopped, when the sample has ended there.
+    bool crossChunk();
+    // The current chunk's first frame.
+    const std::int16_t* chunkStart() const { return frames + chunkBase; }
 
+private:
     void setUpFirstChunk();
     void nextChunk();
 };

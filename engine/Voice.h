@@ -16,6 +16,8 @@ namespace orvik {
 
 class Kit;
 class SoundEngine;
+struct LaneGroup;
+struct MovingGroup;
 struct ParameterDescriptor;
 struct SampleSlot;
 
@@ -49,6 +51,49 @@ public:
     void renderStereo(double& left, double& right);
     // Adds this voice's frame to a mono output's sum (pan does not apply).
     void renderMono(double& out);
+
+    // renderSample without the retirement: `ended` tells that the voice must
+    // retire after this frame. The block render retires it later, in the
+    // order the frame render would have.
+    [[gnu::always_inline]] double computeSample(bool& ended);
+    // Hands the voice back to the engine's pool (once per note, out of line).
+    void retire();
+
+    // The voice in the block render (engine/VoiceLanes.cpp). Whether the
+    // steady-lane and the moving-lane kernels can take the voice through a
+    // whole piece.
+    bool fitsSteadyLane(const float* fractions) const;
+    bool fitsMovingLane(const float* fractions) const;
+    // Frames from now until the one whose step reaches the chunk's end,
+    // inclusive (RENDER_CHUNK_FRAMES + 1 when beyond a piece).
+    int framesToChunkEnd() const {
+        return orvik::framesToChunkEnd(player.position, static_cast<std::uint32_t>(player.step),
+                                       player.chunkEnd, RENDER_CHUNK_FRAMES + 1);
+    }
+    // Lane j of a steady-lane record from the voice (the record's pad sum
+    // pointers are the renderer's), and back; `mono` for a mono output.
+    void loadLane(LaneGroup& g, int j, bool mono) const;
+    void storeLane(const LaneGroup& g, int j, bool mono);
+    // A lane's step reached its chunk's end at `position`: the player moves on
+    // and the lane's phase and chunk follow. False when the sample ended.
+    bool crossLaneChunk(std::uint32_t& position, const std::int16_t*& source);
+    // Lane j of a moving-lane record from the voice, and after `ran` frames
+    // of the kernel back; frames its ramps may still run after `ran` before a
+    // stage ends (RENDER_CHUNK_FRAMES + 1 when none ramps).
+    void loadMovingLane(MovingGroup& m, int j) const;
+    void storeMovingLane(const MovingGroup& m, int j, int ran);
+    int rampFramesLeft(int ran) const;
+    bool crossMovingChunk(MovingGroup& m, int j);
+    // The moving kernel's calls: a new pitch step or cutoff step for lane j.
+    void repitchLane(MovingGroup& m, int j, int cents);
+    void recutLane(MovingGroup& m, int j, int step);
+    // The voice alone through `frames` frames into left (and right, null for
+    // a mono output). Returns how many frames it rendered; fewer than asked,
+    // or `ended`, when its sound ended on the last of them. renderFrameRun is
+    // for a voice that fits a steady lane and runs no filter: several of its
+    // frames per vector (`wide`: four, with AVX2).
+    int renderRun(int frames, double* left, double* right, bool& ended);
+    int renderFrameRun(int frames, double* left, double* right, bool wide, bool& ended);
 
     // sampleRate is inherited from EventProcessor.
     SamplePlayer player;
@@ -94,17 +139,15 @@ public:
     double monoSample = 0.0;
 
 private:
-    friend class BlockRenderer;
-
     // Envelope, velocity, pitch, playback, filter and loudness of one frame;
     // returns the gain-scaled sample and retires the voice when it has ended.
     [[gnu::always_inline]] double renderSample();
-    // renderSample without the retirement: `ended` tells that the voice must
-    // retire after this frame. The block render retires it later, in the
-    // order the frame render would have.
-    [[gnu::always_inline]] double computeSample(bool& ended);
-    // Hands the voice back to the engine's pool (once per note, out of line).
-    void retire();
+    // Frames n .. frames - 1 of a voice whose three envelopes are held and
+    // whose player plays: playback, filter and gain with the state in
+    // registers. Returns the frame after the last one rendered; `stopped`
+    // when the player stopped on that one.
+    template <bool FILTER, bool MONO>
+    int renderSteady(int n, int frames, double* left, double* right, bool& stopped);
     // Sets the player's playback rate and step for an offset in cents.
     void updatePitch(int cents);
     // The three velocity factors from velocity and the sensitivities.

@@ -2,8 +2,8 @@
 // Copyright (c) 2026 the ORVIK developers
 #pragma once
 
-// The lane kernel's body, compiled once per instruction set: included only
-// by LaneGroup.cpp (SSE2) and LaneGroupWide.cpp (AVX2). It lives in an
+// The lane kernels' bodies, compiled once per instruction set: included only
+// by LaneKernelsSse2.cpp and LaneKernelsAvx2.cpp. It lives in an
 // unnamed namespace so that no copy built for AVX2 can stand in for the
 // other at link time.
 

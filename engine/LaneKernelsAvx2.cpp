@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 the ORVIK developers
 //
-// Built with AVX2 code generation (and nothing else from this file's
-// includes may be shared with other sources); called only when
-// wideLanesSupported() said so.
+// The lane kernels with AVX2: four lanes. Built with AVX2 code generation
+// (and nothing else from this file's includes may be shared with other
+// sources); called only where the processor has AVX2.
+#include "engine/FrameRun.h"
 #include "engine/LaneGroup.h"
-
-#include "engine/LaneKernel.h"
+#include "engine/LaneKernels.h"
+#include "engine/MovingGroup.h"
 
 namespace orvik {
 
