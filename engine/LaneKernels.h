@@ -27,34 +27,30 @@ namespace {
     return pair;
 }
 
-// Each lane's sample pair and fraction at its phase: the player's reads,
-// one lane at a time (a gather measured slower), widened exactly.
-template <int W> struct PhaseReads {
-    float fraction[W];
+// Every lane's sample at its phase: the player's interpolation, with the
+// fraction computed from the phase (exactly the table's value) and each
+// lane's pair of frames read one lane at a time (a gather measured slower).
+template <int W>
+[[gnu::always_inline]] inline typename Lanes<W>::Double playAt(typename Lanes<W>::Phase position,
+                                                               const std::int16_t* const* source) {
+    using L = Lanes<W>;
+    using V = typename L::Double;
+    using I = typename L::Int;
+    const typename L::Phase frame = position >> PLAYER_FRACTION_BITS;
     std::int32_t pair[W];
-
-    [[gnu::always_inline]] void read(int j, const float* fractions, const std::int16_t* source,
-                                     std::uint32_t position) {
-        fraction[j] = fractions[phaseFraction(position, PLAYER_FRACTION_MASK)];
-        pair[j] = framePair(source + phaseFrame(position));
+#pragma GCC unroll 4
+    for (int j = 0; j < W; ++j) {
+        pair[j] = framePair(source[j] + frame[j]);
     }
-    // The interpolated samples of every lane.
-    [[gnu::always_inline]] typename Lanes<W>::Double play() const {
-        using L = Lanes<W>;
-        typename L::Float f;
-        typename L::Int p;
-        if constexpr (W == LANES_WIDE) {
-            f = typename L::Float{fraction[0], fraction[1], fraction[2], fraction[3]};
-            p = typename L::Int{pair[0], pair[1], pair[2], pair[3]};
-        } else {
-            f = typename L::Float{fraction[0], fraction[1]};
-            p = typename L::Int{pair[0], pair[1]};
-        }
-        using V = typename L::Double;
-        return interpolate(__builtin_convertvector((p << 16) >> 16, V),
-                           __builtin_convertvector(p >> 16, V), __builtin_convertvector(f, V));
+    I p;
+    if constexpr (W == LANES_WIDE) {
+        p = I{pair[0], pair[1], pair[2], pair[3]};
+    } else {
+        p = I{pair[0], pair[1]};
     }
-};
+    const V f = fractionValue<V>((I)(position & PLAYER_FRACTION_MASK));
+    return interpolate(toDouble((p << 16) >> 16), toDouble(p >> 16), f);
+}
 
 // Lane vectors in and out of a lane-state record's arrays.
 template <class T> [[gnu::always_inline]] inline T loadLanes(const void* from) {
@@ -96,9 +92,9 @@ template <int W, bool FILTER>
     V played = loadLanes<V>(g.played);
     V value = loadLanes<V>(g.value);
     // Locals, so that the stores into the pads' buffers make nothing reload.
-    const float* const fractions = g.fractions;
-    std::uint32_t position[W];
-    std::uint32_t step[W];
+    using U = typename Lanes<W>::Phase;
+    U position = loadLanes<U>(g.position);
+    const U step = loadLanes<U>(g.step);
     const std::int16_t* source[W];
     double* left[W];
     double* right[W];
@@ -108,20 +104,13 @@ template <int W, bool FILTER>
     for (int j = 0; j < W; ++j) {
         joinsLeft[j] = j > 0 && g.left[j] == g.left[j - 1];
         joinsRight[j] = j > 0 && g.right[j] == g.right[j - 1];
-        position[j] = g.position[j];
-        step[j] = g.step[j];
         source[j] = g.source[j];
         left[j] = g.left[j];
         right[j] = g.right[j];
     }
     for (; n < end; ++n) {
-        PhaseReads<W> reads;
-#pragma GCC unroll 4
-        for (int j = 0; j < W; ++j) {
-            reads.read(j, fractions, source[j], position[j]);
-            position[j] += step[j];
-        }
-        played = reads.play();
+        played = playAt<W>(position, source);
+        position += step;
         V s = played;
         if constexpr (FILTER) {
             const V y = biquadStep(ca, s, sa[0], sa[1], sa[2], sa[3]);
@@ -154,10 +143,7 @@ template <int W, bool FILTER>
         left[W - 1][n] = sumLeft;
         right[W - 1][n] = sumRight;
     }
-#pragma GCC unroll 4
-    for (int j = 0; j < W; ++j) {
-        g.position[j] = position[j];
-    }
+    storeLanes(g.position, position);
     storeLanes(g.played, played);
     storeLanes(g.value, value);
     if constexpr (FILTER) {
@@ -172,10 +158,18 @@ template <int W, bool FILTER>
 template <int W, bool MONO>
 [[gnu::always_inline]] inline void runFrames(FrameRun& r, int n, int end) {
     using V = typename Lanes<W>::Double;
-    const float* const fractions = r.fractions;
+    using U = typename Lanes<W>::Phase;
     const std::int16_t* const source = r.source;
     const std::uint32_t step = r.step;
     std::uint32_t position = r.position;
+    const std::int16_t* sources[W];
+    U phase;
+#pragma GCC unroll 4
+    for (int j = 0; j < W; ++j) {
+        sources[j] = source;
+        phase[j] = position + static_cast<std::uint32_t>(j) * step;
+    }
+    const U advance = U{} + static_cast<std::uint32_t>(W) * step;
     double* const left = r.left;
     double* const right = r.right;
     const V gain = V{} + r.gain;
@@ -184,13 +178,8 @@ template <int W, bool MONO>
     double played = r.played;
     double value = r.value;
     for (; n + W <= end; n += W) {
-        PhaseReads<W> reads;
-#pragma GCC unroll 4
-        for (int j = 0; j < W; ++j) {
-            reads.read(j, fractions, source, position);
-            position += step;
-        }
-        const V p = reads.play();
+        const V p = playAt<W>(phase, sources);
+        phase += advance;
         const V g = voiceValue(gain, p);
         V sum = loadLanes<V>(left + n);
         sum += panned(g, gainLeft);
@@ -203,8 +192,10 @@ template <int W, bool MONO>
         played = p[W - 1];
         value = g[W - 1];
     }
+    position = phase[0];
     for (; n < end; ++n) {
-        const double f = fractions[phaseFraction(position, PLAYER_FRACTION_MASK)];
+        const double f = fractionValue<double>(
+            static_cast<std::int32_t>(phaseFraction(position, PLAYER_FRACTION_MASK)));
         const std::int16_t* s = source + phaseFrame(position);
         const double s0 = s[0];
         const double s1 = s[1];
@@ -260,11 +251,12 @@ template <int W> struct MovingLanes {
     I appliedCents;
     I pitchOnLanes;
     I filteredLanes;
-    std::uint32_t position[W];
-    std::uint32_t chunkEnd[W];
+    using U = typename Lanes<W>::Phase;
+    U position;
+    U step;
+    U chunkEnd;
     const std::int16_t* source[W];
-    // Locals, so that the stores of the values make nothing reload.
-    const float* fractions;
+    // A local, so that the stores of the values make nothing reload.
     const float* gainCurve;
 
     [[gnu::always_inline]] void loadCoefficients(const MovingGroup& g) {
@@ -310,11 +302,11 @@ template <int W> struct MovingLanes {
         appliedCents = loadLanes<I>(g.appliedCents);
         pitchOnLanes = __builtin_convertvector(pitchOn, I);
         filteredLanes = __builtin_convertvector(filtered, I);
-        fractions = g.fractions;
         gainCurve = g.gainCurve;
+        position = loadLanes<U>(g.position);
+        step = loadLanes<U>(g.step);
+        chunkEnd = loadLanes<U>(g.chunkEnd);
         for (int j = 0; j < W; ++j) {
-            position[j] = g.position[j];
-            chunkEnd[j] = g.chunkEnd[j];
             source[j] = g.source[j];
             g.chunkReached[j] = 0;
         }
@@ -336,9 +328,7 @@ template <int W> struct MovingLanes {
             storeLanes(g.stateA[k], sa[k]);
             storeLanes(g.stateB[k], sb[k]);
         }
-        for (int j = 0; j < W; ++j) {
-            g.position[j] = position[j];
-        }
+        storeLanes(g.position, position);
     }
 
     // The envelopes' outputs of this frame into out; false when some lane's
@@ -375,24 +365,22 @@ template <int W> struct MovingLanes {
                     appliedCents[j] = cents[j];
                 }
             }
+            step = loadLanes<U>(g.step);
         }
     }
 
     // Every lane's sample; true when some lane's step reached its chunk's end.
     [[gnu::always_inline]] bool play(MovingGroup& g) {
-        PhaseReads<W> reads;
-        bool reached = false;
-#pragma GCC unroll 4
-        for (int j = 0; j < W; ++j) {
-            reads.read(j, fractions, source[j], position[j]);
-            position[j] += g.step[j];
-            if (reachesChunkEnd(position[j], chunkEnd[j])) [[unlikely]] {
-                g.chunkReached[j] = 1;
-                reached = true;
+        played = playAt<W>(position, source);
+        position += step;
+        const auto reached = position >= chunkEnd;
+        if (anyLane(reached)) [[unlikely]] {
+            for (int j = 0; j < W; ++j) {
+                g.chunkReached[j] = reached[j] != 0 ? 1 : 0;
             }
+            return true;
         }
-        played = reads.play();
-        return reached;
+        return false;
     }
 
     // A changed cutoff step (after the stages' own clamp) loads new coefficients.

@@ -19,6 +19,9 @@
 
 #include <cmath>
 #include <cstdint>
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
 
 namespace orvik {
 
@@ -31,6 +34,7 @@ template <> struct Lanes<1> {
     using Int = std::int32_t;
     using IntMask = bool;
     using Float = float;
+    using Phase = std::uint32_t;
 };
 template <> struct Lanes<LANES_NARROW> {
     typedef double Double __attribute__((vector_size(16)));
@@ -38,6 +42,7 @@ template <> struct Lanes<LANES_NARROW> {
     typedef std::int32_t Int __attribute__((vector_size(8)));
     typedef std::int32_t IntMask __attribute__((vector_size(8)));
     typedef float Float __attribute__((vector_size(8)));
+    typedef std::uint32_t Phase __attribute__((vector_size(8)));
 };
 template <> struct Lanes<LANES_WIDE> {
     typedef double Double __attribute__((vector_size(32)));
@@ -45,6 +50,7 @@ template <> struct Lanes<LANES_WIDE> {
     typedef std::int32_t Int __attribute__((vector_size(16)));
     typedef std::int32_t IntMask __attribute__((vector_size(16)));
     typedef float Float __attribute__((vector_size(16)));
+    typedef std::uint32_t Phase __attribute__((vector_size(16)));
 };
 
 // The width of a double lane type, and its other types.
@@ -104,6 +110,12 @@ template <class V>
 template <class I>
 [[gnu::always_inline]] inline auto toDouble(I i) requires(sizeof(I) > sizeof(std::int32_t)) {
     using V = typename Lanes<sizeof(I) / sizeof(std::int32_t)>::Double;
+#if defined(__AVX2__)
+    if constexpr (sizeof(I) == 4 * sizeof(std::int32_t)) {
+        // One instruction; the generic conversion takes the halves apart.
+        return (V)_mm256_cvtepi32_pd((__m128i)i);
+    }
+#endif
     return __builtin_convertvector(i, V);
 }
 

@@ -45,6 +45,14 @@ namespace {
     return frames >= static_cast<std::uint32_t>(beyond) ? beyond : static_cast<int>(frames);
 }
 
+// The interpolation fraction of a phase's fraction bits: exactly i / 4096,
+// what the player's fraction table holds (and is built from), so that the
+// kernels compute it instead of reading it.
+static_assert(FRACTION_TABLE_SIZE == PLAYER_FRACTION_ONE);
+template <class V> [[gnu::always_inline]] constexpr V fractionValue(IntOf<V> bits) {
+    return toDouble(bits) * (1.0 / PLAYER_FRACTION_ONE);
+}
+
 // Linear interpolation between two neighbouring frames at fraction f.
 template <class V> [[gnu::always_inline]] constexpr V interpolate(V s0, V s1, V f) {
     return s0 * (1.0 - f) + s1 * f;
