@@ -28,23 +28,6 @@ bool wideLanesSupported() {
 typedef double Pair __attribute__((vector_size(16)));
 typedef float FloatPair __attribute__((vector_size(8)));
 
-// o[n] += gain * in[n].
-void addScaled(double* __restrict o, const double* __restrict in, double gain, int count) {
-    const Pair g = Pair{} + gain;
-    int n = 0;
-    for (; n + 2 <= count; n += 2) {
-        Pair a;
-        Pair b;
-        __builtin_memcpy(&a, o + n, sizeof a);
-        __builtin_memcpy(&b, in + n, sizeof b);
-        a += g * b;
-        __builtin_memcpy(o + n, &a, sizeof a);
-    }
-    for (; n < count; ++n) {
-        o[n] += gain * in[n];
-    }
-}
-
 // o[i] = float(c[i]), or o[i] + float(c[i]).
 void convertToFloats(float* __restrict o, const double* __restrict c, int count, bool accumulate) {
     int i = 0;
@@ -475,32 +458,17 @@ void BlockRenderer::mixPads(SoundEngine& e, double* const* out) {
         if (e.padMute[p] != 0) {
             continue; // the voices have still advanced
         }
-        const bool identity = e.padCrunchOn[p] == 0 && e.padDriveOn[p] == 0;
+        const PadStageSettings stage = e.padStageSettings(p);
+        auto* const mix = wide ? mixPadWide : mixPadNarrow;
         if (mono) {
             const int output = e.padOutput[p];
             silent[output] = 0;
-            double* o = out[output];
-            if (identity) {
-                addScaled(o, padLeft, masterGain, sounding);
-            } else {
-                for (int n = 0; n < sounding; ++n) {
-                    o[n] += masterGain * e.padOutputStage(p, padLeft[n]);
-                }
-            }
+            mix(out[output], padLeft, sounding, masterGain, stage);
         } else {
             silent[0] = 0;
             silent[1] = 0;
-            double* l = out[0];
-            double* r = out[1];
-            if (identity) {
-                addScaled(l, padLeft, masterGain, sounding);
-                addScaled(r, padRight, masterGain, sounding);
-            } else {
-                for (int n = 0; n < sounding; ++n) {
-                    l[n] += masterGain * e.padOutputStage(p, padLeft[n]);
-                    r[n] += masterGain * e.padOutputStage(p, padRight[n]);
-                }
-            }
+            mix(out[0], padLeft, sounding, masterGain, stage);
+            mix(out[1], padRight, sounding, masterGain, stage);
         }
     }
     if (mixFrame >= 0) {

@@ -12,6 +12,7 @@
 #include "engine/LaneGroup.h"
 #include "engine/LaneValue.h"
 #include "engine/MovingGroup.h"
+#include "engine/PadStage.h"
 #include "engine/VoiceOperations.h"
 
 #include <cstdint>
@@ -443,6 +444,23 @@ template <int W>
     }
     m.store(g);
     return n;
+}
+
+// A pad's sums through its output stage into an output, W frames at a time.
+template <int W>
+[[gnu::always_inline]] inline void mixPad(double* out, const double* in, int frames,
+                                          double masterGain, const PadStageSettings& stage) {
+    using V = typename Lanes<W>::Double;
+    const V gain = V{} + masterGain;
+    int n = 0;
+    for (; n + W <= frames; n += W) {
+        V o = loadLanes<V>(out + n);
+        o += gain * padStage(loadLanes<V>(in + n), stage);
+        storeLanes(out + n, o);
+    }
+    for (; n < frames; ++n) {
+        out[n] += masterGain * padStage(in[n], stage);
+    }
 }
 
 } // namespace

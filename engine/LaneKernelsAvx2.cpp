@@ -31,4 +31,9 @@ int runMovingWide(MovingGroup& group, int n, int end, int& how) {
     return runMoving<LANES_WIDE>(group, n, end, how);
 }
 
+void mixPadWide(double* out, const double* in, int frames, double masterGain,
+                const PadStageSettings& stage) {
+    mixPad<LANES_WIDE>(out, in, frames, masterGain, stage);
+}
+
 } // namespace orvik

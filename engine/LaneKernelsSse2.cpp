@@ -24,4 +24,9 @@ void runFramesNarrow(FrameRun& run, int n, int end) {
     }
 }
 
+void mixPadNarrow(double* out, const double* in, int frames, double masterGain,
+                  const PadStageSettings& stage) {
+    mixPad<LANES_NARROW>(out, in, frames, masterGain, stage);
+}
+
 } // namespace orvik

@@ -96,4 +96,31 @@ constexpr std::int32_t roundHalfEvenToIntFast(double x) {
     return roundHalfEvenToInt(x);
 }
 
+namespace {
+
+// roundHalfEvenToInt's value as a double, lane by lane, for x within the
+// 32-bit range (NaN gives 0, as there).
+[[gnu::always_inline]] constexpr double roundHalfEvenWhole(double x) {
+    return roundHalfEvenToInt(x);
+}
+template <class V>
+[[gnu::always_inline]] inline V roundHalfEvenWhole(V x) requires(LaneOf<V>::WIDTH > 1) {
+#if defined(__AVX2__)
+    if constexpr (LaneOf<V>::WIDTH == 4) {
+        // The processor's rounding to nearest, ties to even (whatever the
+        // rounding mode); then 0 for NaN and +0.0 for -0.0, as the integer gives.
+        V r = (V)_mm256_round_pd((__m256d)x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        r = pick(r == r, r, V{});
+        return pick(r == 0.0, V{}, r);
+    }
+#endif
+    V r = x;
+    for (int j = 0; j < LaneOf<V>::WIDTH; ++j) {
+        r[j] = roundHalfEvenToInt(x[j]);
+    }
+    return r;
+}
+
+} // namespace
+
 } // namespace orvik
