@@ -289,10 +289,15 @@ private:
 };
 
 inline double SoundEngine::padOutputStage(int pad, double value) const {
-    if ((padCrunchOn[pad] | padDriveOn[pad]) == 0) {
-        return value;
+    // padStage's steps, with the pad's own settings.
+    double v = value;
+    if (padCrunchOn[pad] != 0) {
+        v = crunched(v, padCrunch[pad].scale, padCrunch[pad].invScale);
     }
-    return padStage(value, padStageSettings(pad));
+    if (padDriveOn[pad] != 0) {
+        v = driven(v, padDrive[pad].gain);
+    }
+    return v;
 }
 
 } // namespace orvik
