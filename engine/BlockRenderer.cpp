@@ -129,22 +129,18 @@ void BlockRenderer::renderLanes(int frames) {
         renderAlone(w.lanes[0], frames);
         return;
     }
+    group.values = laneValues;
     bool filter = false;
     int end[LANE_COUNT_MAX] = {};
     for (int j = 0; j < lanes; ++j) {
         end[j] = RENDER_CHUNK_FRAMES + 1;
-        group.clearLane(j, discard);
+        group.clearLane(j);
         if (j >= count) {
             continue;
         }
         const Lane& lane = w.lanes[j];
         const Voice& v = *lane.voice;
-        const bool mono = padMono[lane.pad] != 0;
-        v.loadLane(group, j, mono);
-        group.left[j] = padSums[lane.pad][0];
-        if (!mono) {
-            group.right[j] = padSums[lane.pad][1];
-        }
+        v.loadLane(group, j, padMono[lane.pad] != 0);
         filter = filter || v.filterOn == 1;
         end[j] = v.framesToChunkEnd();
     }
@@ -191,7 +187,7 @@ void BlockRenderer::renderLanes(int frames) {
             live[j] = false;
             --alive;
             // Its lane goes on silently.
-            group.clearLane(j, discard);
+            group.clearLane(j);
             end[j] = RENDER_CHUNK_FRAMES + 1;
         }
         n = stop;
@@ -201,9 +197,49 @@ void BlockRenderer::renderLanes(int frames) {
         if (live[j]) {
             lane.voice->storeLane(group, j, padMono[lane.pad] != 0);
         }
-        if (rendered[j] > padSounding[lane.pad]) {
-            padSounding[lane.pad] = rendered[j];
+    }
+    addLaneSums(w, count, rendered);
+}
+
+void BlockRenderer::addLaneSums(const Waiting& w, int count, const int* rendered) {
+    LaneSums sums;
+    for (int j = 0; j < lanes; ++j) {
+        sums.left[j] = discard;
+        sums.right[j] = discard;
+        if (j < count) {
+            const Lane& lane = w.lanes[j];
+            lane.voice->loadLaneSums(sums, j, padSums[lane.pad][0],
+                                     padMono[lane.pad] != 0 ? nullptr : padSums[lane.pad][1]);
+            if (rendered[j] > padSounding[lane.pad]) {
+                padSounding[lane.pad] = rendered[j];
+            }
         }
+    }
+    // A lane adds only the frames it rendered: the frames are cut where one
+    // ends, and an ended lane adds into the discard.
+    int from = 0;
+    for (;;) {
+        int to = RENDER_CHUNK_FRAMES + 1;
+        for (int j = 0; j < count; ++j) {
+            if (rendered[j] > from && rendered[j] < to) {
+                to = rendered[j];
+            }
+        }
+        if (to > RENDER_CHUNK_FRAMES) {
+            break;
+        }
+        for (int j = 0; j < count; ++j) {
+            if (rendered[j] <= from) {
+                sums.left[j] = discard;
+                sums.right[j] = discard;
+            }
+        }
+        if (wide) {
+            sumLanesWide(laneValues, from, to, sums);
+        } else {
+            sumLanesNarrow(laneValues, from, to, sums);
+        }
+        from = to;
     }
 }
 
@@ -227,7 +263,7 @@ void BlockRenderer::renderMoving(int frames) {
     }
     moving.fractions = group.fractions;
     moving.gainCurve = w.lanes[0].voice->gainCurve;
-    moving.values = movingValues;
+    moving.values = laneValues;
     moving.repitch = &BlockRenderer::repitchLane;
     moving.recut = &BlockRenderer::recutLane;
     moving.owner = this;
@@ -307,7 +343,7 @@ void BlockRenderer::renderMoving(int frames) {
             store(j);
             Voice& v = *w.lanes[j].voice;
             bool ended = false;
-            movingValues[n][j] = v.computeSample(ended);
+            laneValues[n][j] = v.computeSample(ended);
             if (ended) {
                 finish(j, n, true);
             } else if (v.fitsMovingLane(group.fractions)) {
@@ -331,34 +367,16 @@ void BlockRenderer::renderMoving(int frames) {
             rendered[j] = frames;
         }
     }
-    // The sums, lane after lane: list order within each pad.
     for (int j = 0; j < count; ++j) {
-        const Lane& lane = w.lanes[j];
-        Voice& v = *lane.voice;
-        double* left = padSums[lane.pad][0];
         const int r = rendered[j];
-        const int from = scalarFrom[j] < r ? scalarFrom[j] : r;
-        for (int k = from; k < r; ++k) {
-            movingValues[k][j] = scalarValues[j][k];
+        for (int k = scalarFrom[j] < r ? scalarFrom[j] : r; k < r; ++k) {
+            laneValues[k][j] = scalarValues[j][k];
         }
-        if (padMono[lane.pad] != 0) {
-            for (int k = 0; k < r; ++k) {
-                left[k] += panned(movingValues[k][j], SAMPLE_SCALE);
-            }
-            v.monoSample = movingValues[r - 1][j];
-        } else {
-            double* right = padSums[lane.pad][1];
-            const double gainLeft = v.gainLeft;
-            const double gainRight = v.gainRight;
-            for (int k = 0; k < r; ++k) {
-                left[k] += panned(movingValues[k][j], gainLeft);
-                right[k] += panned(movingValues[k][j], gainRight);
-            }
-        }
-        if (r > padSounding[lane.pad]) {
-            padSounding[lane.pad] = r;
+        if (padMono[w.lanes[j].pad] != 0) {
+            w.lanes[j].voice->monoSample = laneValues[r - 1][j];
         }
     }
+    addLaneSums(w, count, rendered);
 }
 
 void BlockRenderer::renderPiece(SoundEngine& e, int frames, double* const* out) {

@@ -73,6 +73,8 @@ private:
     // chunk ends, stage ends and stops, lane by lane.
     void renderLanes(int frames);
     void renderMoving(int frames);
+    // The group's values of frames below each lane's rendered count into the pads' sums.
+    void addLaneSums(const Waiting& w, int count, const int* rendered);
     // A lone waiting voice, rendered as the scalar voice.
     void renderAlone(const Lane& lane, int frames);
     // The moving kernel's calls for a lane whose pitch or cutoff step changes.
@@ -94,7 +96,8 @@ private:
     MovingGroup moving;
     // Per moving lane: frames run since the lane was last stored.
     std::int32_t movingRan[LANE_COUNT_MAX] = {};
-    alignas(64) double movingValues[RENDER_CHUNK_FRAMES][LANE_COUNT_MAX] = {};
+    // The lane groups' values, frame by frame, before they add into the pads.
+    alignas(64) double laneValues[RENDER_CHUNK_FRAMES][LANE_COUNT_MAX] = {};
     // A lane that left the kernel for the scalar voice: its frames from scalarFrom on.
     std::int32_t scalarFrom[LANE_COUNT_MAX] = {};
     alignas(64) double scalarValues[LANE_COUNT_MAX][RENDER_CHUNK_FRAMES] = {};

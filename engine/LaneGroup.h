@@ -31,8 +31,6 @@ inline void clearFilterLane(int j, double (*coeffA)[LANE_COUNT_MAX],
 // kernels run frames between two of its checks (chunk ends, stops).
 struct LaneGroup {
     alignas(32) double gain[LANE_COUNT_MAX] = {};
-    alignas(32) double gainLeft[LANE_COUNT_MAX] = {};
-    alignas(32) double gainRight[LANE_COUNT_MAX] = {};
     alignas(32) double coeffA[FILTER_COEFFICIENTS][LANE_COUNT_MAX] = {};
     alignas(32) double coeffB[FILTER_COEFFICIENTS][LANE_COUNT_MAX] = {};
     alignas(32) double stateA[BIQUAD_STATE][LANE_COUNT_MAX] = {};
@@ -46,17 +44,24 @@ struct LaneGroup {
     const float* fractions = nullptr;                // every lane's fraction table (i / 4096)
     std::uint32_t position[LANE_COUNT_MAX] = {};
     std::uint32_t step[LANE_COUNT_MAX] = {};
-    double* left[LANE_COUNT_MAX] = {};
-    double* right[LANE_COUNT_MAX] = {};
+    // Frame n's gain-scaled values, lane by lane.
+    double (*values)[LANE_COUNT_MAX] = nullptr;
 
-    // Lane j empty: it plays silence into `discard`.
-    void clearLane(int j, double* discard);
+    // Lane j empty: it plays silence.
+    void clearLane(int j);
 };
 
-inline void LaneGroup::clearLane(int j, double* discard) {
+// Where each lane's values go: its pad's two sums (for a mono pad, or a
+// lane without a voice, the discard) and the gains to them.
+struct LaneSums {
+    alignas(32) double gainLeft[LANE_COUNT_MAX] = {};
+    alignas(32) double gainRight[LANE_COUNT_MAX] = {};
+    double* left[LANE_COUNT_MAX] = {};
+    double* right[LANE_COUNT_MAX] = {};
+};
+
+inline void LaneGroup::clearLane(int j) {
     gain[j] = 0.0;
-    gainLeft[j] = 0.0;
-    gainRight[j] = 0.0;
     played[j] = 0.0;
     value[j] = 0.0;
     filtered[j] = 0;
@@ -64,8 +69,6 @@ inline void LaneGroup::clearLane(int j, double* discard) {
     source[j] = SILENT_LANE_FRAMES;
     position[j] = 0;
     step[j] = 0;
-    left[j] = discard;
-    right[j] = discard;
 }
 
 // Frames n .. end - 1 of every lane (the first LANES_NARROW or LANES_WIDE),
@@ -73,5 +76,10 @@ inline void LaneGroup::clearLane(int j, double* discard) {
 // runs its filter.
 void runLanesNarrow(LaneGroup& group, int n, int end, bool filter);
 void runLanesWide(LaneGroup& group, int n, int end, bool filter);
+// Frames from .. to - 1 of every lane's values (the first LANES_NARROW or
+// LANES_WIDE) into their pads' sums, lane after lane, so that each sum
+// receives its terms in list order: a few frames at a time, turned about.
+void sumLanesNarrow(const double (*values)[LANE_COUNT_MAX], int from, int to, const LaneSums& sums);
+void sumLanesWide(const double (*values)[LANE_COUNT_MAX], int from, int to, const LaneSums& sums);
 
 } // namespace orvik

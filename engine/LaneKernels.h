@@ -64,16 +64,15 @@ template <class T> [[gnu::always_inline]] inline void storeLanes(void* to, const
 }
 
 // Every lane does the scalar frame of a steady voice: interpolation, two
-// biquads (where its filter runs), the steady gain and the pan gains, with
-// the voice's operations (engine/VoiceOperations.h) in their order.
+// biquads (where its filter runs) and the steady gain, with the voice's
+// operations (engine/VoiceOperations.h) in their order; sumLanes then adds
+// the values into the pads.
 template <int W, bool FILTER>
 [[gnu::always_inline]] inline void runLanes(LaneGroup& g, int n, int end) {
     using V = typename Lanes<W>::Double;
     using B = typename Lanes<W>::Mask;
     static_assert(sizeof(V) == W * sizeof(double) && sizeof(B) == sizeof(V));
     const V gain = loadLanes<V>(g.gain);
-    const V gainLeft = loadLanes<V>(g.gainLeft);
-    const V gainRight = loadLanes<V>(g.gainRight);
     V ca[FILTER_COEFFICIENTS];
     V cb[FILTER_COEFFICIENTS];
     V sa[BIQUAD_STATE];
@@ -92,23 +91,15 @@ template <int W, bool FILTER>
     }
     V played = loadLanes<V>(g.played);
     V value = loadLanes<V>(g.value);
-    // Locals, so that the stores into the pads' buffers make nothing reload.
     using U = typename Lanes<W>::Phase;
     U position = loadLanes<U>(g.position);
     const U step = loadLanes<U>(g.step);
     const std::int16_t* source[W];
-    double* left[W];
-    double* right[W];
-    bool joinsLeft[W];
-    bool joinsRight[W];
 #pragma GCC unroll 4
     for (int j = 0; j < W; ++j) {
-        joinsLeft[j] = j > 0 && g.left[j] == g.left[j - 1];
-        joinsRight[j] = j > 0 && g.right[j] == g.right[j - 1];
         source[j] = g.source[j];
-        left[j] = g.left[j];
-        right[j] = g.right[j];
     }
+    double(*const values)[LANE_COUNT_MAX] = g.values;
     for (; n < end; ++n) {
         played = playAt<W>(position, source);
         position += step;
@@ -119,30 +110,7 @@ template <int W, bool FILTER>
             s = pick(filtered, z, played);
         }
         value = voiceValue(gain, s);
-        const V toLeft = panned(value, gainLeft);
-        const V toRight = panned(value, gainRight);
-        // Lane order is list order within a pad. Lanes of one pad add in a
-        // register: a chain of loads and stores of the same sum would wait
-        // on itself.
-        double sumLeft = left[0][n] + toLeft[0];
-        double sumRight = right[0][n] + toRight[0];
-#pragma GCC unroll 4
-        for (int j = 1; j < W; ++j) {
-            if (joinsLeft[j]) {
-                sumLeft += toLeft[j];
-            } else {
-                left[j - 1][n] = sumLeft;
-                sumLeft = left[j][n] + toLeft[j];
-            }
-            if (joinsRight[j]) {
-                sumRight += toRight[j];
-            } else {
-                right[j - 1][n] = sumRight;
-                sumRight = right[j][n] + toRight[j];
-            }
-        }
-        left[W - 1][n] = sumLeft;
-        right[W - 1][n] = sumRight;
+        storeLanes(values[n], value);
     }
     storeLanes(g.position, position);
     storeLanes(g.played, played);
@@ -151,6 +119,60 @@ template <int W, bool FILTER>
         for (int k = 0; k < BIQUAD_STATE; ++k) {
             storeLanes(g.stateA[k], sa[k]);
             storeLanes(g.stateB[k], sb[k]);
+        }
+    }
+}
+
+// Frames from .. to - 1 of the lanes' values into their pads' sums: W
+// frames at a time, turned about so that each lane's frames scale and add
+// as one vector, lane after lane; a lane of the same pad as the one before
+// adds to the same sum in a register. Every sum receives its terms in lane
+// (list) order, each the frame render's product.
+template <int W>
+[[gnu::always_inline]] inline void sumLanes(const double (*values)[LANE_COUNT_MAX], int from,
+                                            int to, const LaneSums& sums) {
+    using V = typename Lanes<W>::Double;
+    bool joinsLeft[W];
+    bool joinsRight[W];
+    V gainLeft[W];
+    V gainRight[W];
+#pragma GCC unroll 4
+    for (int j = 0; j < W; ++j) {
+        joinsLeft[j] = j > 0 && sums.left[j] == sums.left[j - 1];
+        joinsRight[j] = j > 0 && sums.right[j] == sums.right[j - 1];
+        gainLeft[j] = V{} + sums.gainLeft[j];
+        gainRight[j] = V{} + sums.gainRight[j];
+    }
+    auto add = [&](double* const* pad, const bool* joins, const V* gains, const V* byLane, int n)
+                   [[gnu::always_inline]] {
+                       V sum = loadLanes<V>(pad[0] + n) + panned(byLane[0], gains[0]);
+#pragma GCC unroll 4
+                       for (int j = 1; j < W; ++j) {
+                           if (joins[j]) {
+                               sum += panned(byLane[j], gains[j]);
+                           } else {
+                               storeLanes(pad[j - 1] + n, sum);
+                               sum = loadLanes<V>(pad[j] + n) + panned(byLane[j], gains[j]);
+                           }
+                       }
+                       storeLanes(pad[W - 1] + n, sum);
+                   };
+    int n = from;
+    for (; n + W <= to; n += W) {
+        V rows[W];
+#pragma GCC unroll 4
+        for (int k = 0; k < W; ++k) {
+            rows[k] = loadLanes<V>(values[n + k]);
+        }
+        V byLane[W];
+        transposeLanes(rows, byLane);
+        add(sums.left, joinsLeft, gainLeft, byLane, n);
+        add(sums.right, joinsRight, gainRight, byLane, n);
+    }
+    for (; n < to; ++n) {
+        for (int j = 0; j < W; ++j) {
+            sums.left[j][n] += panned(values[n][j], sums.gainLeft[j]);
+            sums.right[j][n] += panned(values[n][j], sums.gainRight[j]);
         }
     }
 }

@@ -36,4 +36,8 @@ void mixPadWide(double* out, const double* in, int frames, double masterGain,
     mixPad<LANES_WIDE>(out, in, frames, masterGain, stage);
 }
 
+void sumLanesWide(const double (*values)[LANE_COUNT_MAX], int from, int to, const LaneSums& sums) {
+    sumLanes<LANES_WIDE>(values, from, to, sums);
+}
+
 } // namespace orvik

@@ -29,4 +29,9 @@ void mixPadNarrow(double* out, const double* in, int frames, double masterGain,
     mixPad<LANES_NARROW>(out, in, frames, masterGain, stage);
 }
 
+void sumLanesNarrow(const double (*values)[LANE_COUNT_MAX], int from, int to,
+                    const LaneSums& sums) {
+    sumLanes<LANES_NARROW>(values, from, to, sums);
+}
+
 } // namespace orvik

@@ -17,6 +17,7 @@ namespace orvik {
 class Kit;
 class SoundEngine;
 struct LaneGroup;
+struct LaneSums;
 struct MovingGroup;
 struct ParameterDescriptor;
 struct SampleSlot;
@@ -74,6 +75,9 @@ public:
     // pointers are the renderer's), and back; `mono` for a mono output.
     void loadLane(LaneGroup& g, int j, bool mono) const;
     void storeLane(const LaneGroup& g, int j, bool mono);
+    // Lane j of the sums from the voice's pad sums (right null for a mono
+    // output, whose right stays where it was) and its gains to them.
+    void loadLaneSums(LaneSums& sums, int j, double* left, double* right) const;
     // A lane's step reached its chunk's end at `position`: the player moves on
     // and the lane's phase and chunk follow. False when the sample ended.
     bool crossLaneChunk(std::uint32_t& position, const std::int16_t*& source);

@@ -91,11 +91,7 @@ void Voice::loadLane(LaneGroup& g, int j, bool mono) const {
     g.gain[j] = steadyGain;
     g.played[j] = player.output;
     if (mono) {
-        g.gainLeft[j] = SAMPLE_SCALE;
         g.value[j] = monoSample;
-    } else {
-        g.gainLeft[j] = gainLeft;
-        g.gainRight[j] = gainRight;
     }
     if (filterOn == 1) {
         g.filtered[j] = -1;
@@ -116,6 +112,18 @@ void Voice::storeLane(const LaneGroup& g, int j, bool mono) {
     }
     if (mono) {
         monoSample = g.value[j];
+    }
+}
+
+void Voice::loadLaneSums(LaneSums& sums, int j, double* left, double* right) const {
+    sums.left[j] = left;
+    if (right == nullptr) {
+        sums.gainLeft[j] = SAMPLE_SCALE;
+        sums.gainRight[j] = 0.0;
+    } else {
+        sums.gainLeft[j] = gainLeft;
+        sums.gainRight[j] = gainRight;
+        sums.right[j] = right;
     }
 }
 
