@@ -155,6 +155,14 @@ template <class M>
 }
 template <class M>
 [[gnu::always_inline]] inline bool anyLane(M m) requires(sizeof(M) > sizeof(bool)) {
+#if defined(__AVX2__)
+    // The lanes' top bits in one instruction.
+    if constexpr (sizeof(M) == 32) {
+        return _mm256_movemask_pd((__m256d)m) != 0;
+    } else if constexpr (sizeof(M) == 16) {
+        return _mm_movemask_ps((__m128)m) != 0;
+    }
+#endif
     constexpr int W = sizeof(M) / sizeof(m[0]);
     bool any = false;
 #pragma GCC unroll 4
