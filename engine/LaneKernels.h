@@ -247,12 +247,9 @@ template <int W> struct MovingLanes {
 
     V envLevel[E];
     V envSlope[E];
-    V envFixed[E];
     V envFactor[E];
-    B envRamp[E];
     B envDecaying[E];
     V envBefore[E];
-    V envOut[E];
     V level;
     V filterDepth;
     B filterDepthOn;
@@ -295,12 +292,9 @@ template <int W> struct MovingLanes {
         for (int e = 0; e < E; ++e) {
             envLevel[e] = loadLanes<V>(g.envLevel[e]);
             envSlope[e] = loadLanes<V>(g.envSlope[e]);
-            envFixed[e] = loadLanes<V>(g.envFixed[e]);
             envFactor[e] = loadLanes<V>(g.envFactor[e]);
-            envRamp[e] = loadLanes<B>(g.envRamp[e]);
             envDecaying[e] = loadLanes<B>(g.envDecaying[e]);
             envBefore[e] = loadLanes<V>(g.envBefore[e]);
-            envOut[e] = loadLanes<V>(g.envOut[e]);
         }
         level = loadLanes<V>(g.level);
         filterDepth = loadLanes<V>(g.filterDepth);
@@ -335,12 +329,16 @@ template <int W> struct MovingLanes {
         }
     }
 
-    [[gnu::always_inline]] void store(MovingGroup& g) const {
+    // `ran`: some frame ran since load.
+    [[gnu::always_inline]] void store(MovingGroup& g, bool ran) const {
 #pragma GCC unroll 3
         for (int e = 0; e < E; ++e) {
             storeLanes(g.envLevel[e], envLevel[e]);
             storeLanes(g.envBefore[e], envBefore[e]);
-            storeLanes(g.envOut[e], envOut[e]);
+            if (ran) {
+                // The last frame's outputs, as envelopeOutputs gave them.
+                storeLanes(g.envOut[e], envelopeOutput(envBefore[e], envFactor[e]));
+            }
         }
         storeLanes(g.played, played);
         storeLanes(g.gain, gain);
@@ -361,19 +359,20 @@ template <int W> struct MovingLanes {
         B halt = B{};
 #pragma GCC unroll 3
         for (int e = 0; e < E; ++e) {
-            out[e] = envelopeOutput(pick(envRamp[e], envLevel[e], envFixed[e]), envFactor[e]);
+            // A lane that does not ramp holds its level (the sustain, or 0
+            // idle) with slope 0.
+            out[e] = envelopeOutput(envLevel[e], envFactor[e]);
             halt |= rampFaded(envLevel[e], envDecaying[e]);
         }
         return !anyLane(halt);
     }
 
-    [[gnu::always_inline]] void stepEnvelopes(const V* out) {
+    [[gnu::always_inline]] void stepEnvelopes() {
 #pragma GCC unroll 3
         for (int e = 0; e < E; ++e) {
             // A lane that does not ramp has slope 0; only ramps store these back.
             envBefore[e] = envLevel[e];
             envLevel[e] = rampStep(envLevel[e], envSlope[e]);
-            envOut[e] = out[e];
         }
     }
 
@@ -439,6 +438,7 @@ template <int W>
     using V = typename Lanes<W>::Double;
     MovingLanes<W> m;
     m.load(g);
+    const int first = n;
     how = MOVING_RAN;
     for (; n < end; ++n) {
         // Everything that sends this frame to the scalar voice is known
@@ -451,7 +451,7 @@ template <int W>
             how = MOVING_HALTED;
             break;
         }
-        m.stepEnvelopes(out);
+        m.stepEnvelopes();
         m.ampIndex = loudnessIndex(m.level, out[0]);
         m.followPitch(g, pitchX);
         const bool reached = m.play(g);
@@ -464,7 +464,7 @@ template <int W>
             break;
         }
     }
-    m.store(g);
+    m.store(g, n > first);
     return n;
 }
 

@@ -10,7 +10,6 @@ void MovingGroup::clearLane(int j) {
     for (int e = 0; e < VOICE_ENVELOPES; ++e) {
         envLevel[e][j] = 0.0;
         envSlope[e][j] = 0.0;
-        envFixed[e][j] = 0.0;
         envFactor[e][j] = 0.0;
         envRamp[e][j] = 0;
         envDecaying[e][j] = 0;

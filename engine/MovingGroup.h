@@ -19,11 +19,11 @@ namespace orvik {
 // that ends. The renderer takes on only lanes whose pitch and cutoff steps
 // stay within the short rounding's range for a whole piece.
 struct MovingGroup {
-    // Envelope e of each lane: ramping lanes output their level and add the
-    // slope; the others output `fixed` (the sustain level held, or 0 idle).
+    // Envelope e of each lane: every lane outputs its level and adds its
+    // slope; a lane that does not ramp holds its output (the sustain level,
+    // or 0 idle) with slope 0, and only ramps (envRamp) are stored back.
     alignas(32) double envLevel[VOICE_ENVELOPES][LANE_COUNT_MAX] = {};
     alignas(32) double envSlope[VOICE_ENVELOPES][LANE_COUNT_MAX] = {};
-    alignas(32) double envFixed[VOICE_ENVELOPES][LANE_COUNT_MAX] = {};
     alignas(32) double envFactor[VOICE_ENVELOPES][LANE_COUNT_MAX] = {}; // velocity
     alignas(32) std::int64_t envRamp[VOICE_ENVELOPES][LANE_COUNT_MAX] = {};
     // Ramping and not in attack: a level at or below zero idles the envelope.

@@ -145,8 +145,8 @@ void Voice::loadMovingLane(MovingGroup& m, int j) const {
         const bool ramps = env.hold != 1 && env.stage != ENV_IDLE;
         m.envRamp[e][j] = ramps ? -1 : 0;
         m.envDecaying[e][j] = ramps && env.stage != ENV_ATTACK ? -1 : 0;
-        m.envFixed[e][j] = env.hold == 1 ? env.sustain : 0.0;
-        m.envLevel[e][j] = env.level;
+        // A held envelope outputs its sustain, an idle one 0.
+        m.envLevel[e][j] = ramps ? env.level : env.hold == 1 ? env.sustain : 0.0;
         m.envSlope[e][j] = ramps ? env.slope : 0.0;
         m.envFactor[e][j] = factors[e];
         m.envBefore[e][j] = env.output;
