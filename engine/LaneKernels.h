@@ -257,7 +257,6 @@ template <int W> struct MovingLanes {
     B pitchOn;
     B filtered;
     V played;
-    V gain;
     V ca[FILTER_COEFFICIENTS];
     V cb[FILTER_COEFFICIENTS];
     V sa[BIQUAD_STATE];
@@ -303,7 +302,6 @@ template <int W> struct MovingLanes {
         pitchOn = loadLanes<B>(g.pitchOn);
         filtered = loadLanes<B>(g.filtered);
         played = loadLanes<V>(g.played);
-        gain = loadLanes<V>(g.gain);
         loadCoefficients(g);
 #pragma GCC unroll 4
         for (int k = 0; k < BIQUAD_STATE; ++k) {
@@ -341,7 +339,10 @@ template <int W> struct MovingLanes {
             }
         }
         storeLanes(g.played, played);
-        storeLanes(g.gain, gain);
+        if (ran) {
+            // The last frame's gain, as filterAndGain looked it up.
+            storeLanes(g.gain, gainAt<V>(gainCurve, ampIndex));
+        }
         storeLanes(g.ampIndex, ampIndex);
         storeLanes(g.appliedCents, appliedCents);
 #pragma GCC unroll 4
@@ -428,8 +429,7 @@ template <int W> struct MovingLanes {
         const V y = biquadStep(ca, played, sa[0], sa[1], sa[2], sa[3]);
         const V z = biquadStep(cb, y, sb[0], sb[1], sb[2], sb[3]);
         const V s = pick(filtered, z, played);
-        gain = gainAt<V>(gainCurve, ampIndex);
-        return voiceValue(gain, s);
+        return voiceValue(gainAt<V>(gainCurve, ampIndex), s);
     }
 };
 
