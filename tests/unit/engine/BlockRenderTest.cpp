@@ -205,6 +205,28 @@ std::string firstDifference(const std::vector<Frame>& want, const std::vector<Fr
     return {};
 }
 
+// The changes into every player, then one block: frame by frame on the
+// reference, block by block on each of `blocks`, whose doubles and pool
+// must be the reference's. Returns the reference's frames.
+std::vector<Frame> playAndCompare(Player& reference, const std::vector<Player*>& all,
+                                  const std::vector<std::unique_ptr<Player>>& blocks,
+                                  const int* laneChoices, const std::vector<Change>& changes,
+                                  int frames, const std::string& where) {
+    for (Player* p : all) {
+        for (const Change& c : changes) {
+            apply(p->rig, c);
+        }
+    }
+    const std::vector<Frame> want = reference.rig.block(frames, true);
+    const std::string pool = poolState(*reference.rig.engine);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        EXPECT_EQ(firstDifference(want, blocks[i]->rig.block(frames)), "")
+            << where << ", lanes " << laneChoices[i] << ", " << frames << " frames";
+        EXPECT_EQ(poolState(*blocks[i]->rig.engine), pool) << where << ", lanes " << laneChoices[i];
+    }
+    return want;
+}
+
 } // namespace
 
 TEST(BlockRender, RandomStreamsGiveTheFrameRendersDoublesAndPool) {
@@ -234,20 +256,10 @@ TEST(BlockRender, RandomStreamsGiveTheFrameRendersDoublesAndPool) {
             const int frames =
                 random.below(3) == 0 ? 1 + random.below(4096) : fixedSizes[random.below(11)];
             const std::vector<Change> changes = randomChanges(random, frames);
-            for (Player* p : all) {
-                for (const Change& c : changes) {
-                    apply(p->rig, c);
-                }
-            }
-            const std::vector<Frame> want = reference.rig.block(frames, true);
-            const std::string pool = poolState(*reference.rig.engine);
-            for (std::size_t i = 0; i < blocks.size(); ++i) {
-                const std::vector<Frame> got = blocks[i]->rig.block(frames);
-                ASSERT_EQ(firstDifference(want, got), "")
-                    << "rate " << rate << ", lanes " << laneChoices[i] << ", block " << b << " of "
-                    << frames;
-                ASSERT_EQ(poolState(*blocks[i]->rig.engine), pool)
-                    << "rate " << rate << ", lanes " << laneChoices[i] << ", block " << b;
+            playAndCompare(reference, all, blocks, laneChoices, changes, frames,
+                           "rate " + std::to_string(rate) + ", block " + std::to_string(b));
+            if (::testing::Test::HasFailure()) {
+                return;
             }
             // As the audio callback does: what is still queued moves to the next block's start.
             for (Player* p : all) {
@@ -391,19 +403,11 @@ TEST(BlockRender, RandomKitsGiveTheFrameRendersDoublesAndFloats) {
             if (random.below(3) == 0) {
                 changes.push_back({Change::NOTE, FIRST_PAD_NOTE + busiest, 100, 0.0f, 0});
             }
-            for (Player* p : all) {
-                for (const Change& c : changes) {
-                    apply(p->rig, c);
-                }
-            }
-            const std::vector<Frame> want = reference.rig.block(frames, true);
-            const std::string pool = poolState(*reference.rig.engine);
-            for (std::size_t i = 0; i < blocks.size(); ++i) {
-                ASSERT_EQ(firstDifference(want, blocks[i]->rig.block(frames)), "")
-                    << "kit " << kit << ", lanes " << laneChoices[i] << ", block " << b << " of "
-                    << frames;
-                ASSERT_EQ(poolState(*blocks[i]->rig.engine), pool)
-                    << "kit " << kit << ", lanes " << laneChoices[i] << ", block " << b;
+            const std::vector<Frame> want =
+                playAndCompare(reference, all, blocks, laneChoices, changes, frames,
+                               "kit " + std::to_string(kit) + ", block " + std::to_string(b));
+            if (::testing::Test::HasFailure()) {
+                return;
             }
             const bool accumulate = b % 2 == 1;
             std::vector<float> before(static_cast<std::size_t>(frames) * FRAME_CHANNELS);
