@@ -436,7 +436,7 @@ template <int W> struct MovingLanes {
 template <int W>
 [[gnu::always_inline]] inline int runMoving(MovingGroup& g, int n, int end, int& how) {
     using V = typename Lanes<W>::Double;
-    MovingLanes<W> m;
+    MovingLanes<W> m; // NOLINT(cppcoreguidelines-pro-type-member-init): load sets every member
     m.load(g);
     const int first = n;
     how = MOVING_RAN;

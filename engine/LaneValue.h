@@ -176,19 +176,18 @@ template <class M>
 template <class V>
 [[gnu::always_inline]] inline void transposeLanes(const V* in,
                                                   V* out) requires(LaneOf<V>::WIDTH > 1) {
-    using M = MaskOf<V>;
     if constexpr (LaneOf<V>::WIDTH == 4) {
-        const V t0 = __builtin_shuffle(in[0], in[1], M{0, 4, 2, 6});
-        const V t1 = __builtin_shuffle(in[0], in[1], M{1, 5, 3, 7});
-        const V t2 = __builtin_shuffle(in[2], in[3], M{0, 4, 2, 6});
-        const V t3 = __builtin_shuffle(in[2], in[3], M{1, 5, 3, 7});
-        out[0] = __builtin_shuffle(t0, t2, M{0, 1, 4, 5});
-        out[1] = __builtin_shuffle(t1, t3, M{0, 1, 4, 5});
-        out[2] = __builtin_shuffle(t0, t2, M{2, 3, 6, 7});
-        out[3] = __builtin_shuffle(t1, t3, M{2, 3, 6, 7});
+        const V t0 = __builtin_shufflevector(in[0], in[1], 0, 4, 2, 6);
+        const V t1 = __builtin_shufflevector(in[0], in[1], 1, 5, 3, 7);
+        const V t2 = __builtin_shufflevector(in[2], in[3], 0, 4, 2, 6);
+        const V t3 = __builtin_shufflevector(in[2], in[3], 1, 5, 3, 7);
+        out[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+        out[1] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+        out[2] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+        out[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
     } else {
-        out[0] = __builtin_shuffle(in[0], in[1], M{0, 2});
-        out[1] = __builtin_shuffle(in[0], in[1], M{1, 3});
+        out[0] = __builtin_shufflevector(in[0], in[1], 0, 2);
+        out[1] = __builtin_shufflevector(in[0], in[1], 1, 3);
     }
 }
 

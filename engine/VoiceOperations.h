@@ -79,7 +79,7 @@ template <class V> [[gnu::always_inline]] constexpr V rampStep(V level, V slope)
     return level + slope;
 }
 template <class V> [[gnu::always_inline]] constexpr MaskOf<V> rampFaded(V level, MaskOf<V> falls) {
-    return both(falls, level <= 0.0);
+    return both(falls, (MaskOf<V>)(level <= 0.0));
 }
 // An envelope's output scaled by the note's velocity factor.
 template <class V> [[gnu::always_inline]] constexpr V envelopeOutput(V value, V velocityFactor) {
