@@ -126,6 +126,12 @@ template <class I>
 template <class I>
 [[gnu::always_inline]] inline auto oddLanes(I i) requires(sizeof(I) > sizeof(std::int32_t)) {
     using M = typename Lanes<sizeof(I) / sizeof(std::int32_t)>::Mask;
+#if defined(__AVX2__)
+    if constexpr (sizeof(I) == 4 * sizeof(std::int32_t)) {
+        // All ones from the low bit, then widened: three instructions.
+        return (M)_mm256_cvtepi32_epi64((__m128i)((i << 31) >> 31));
+    }
+#endif
     return __builtin_convertvector(-(i & 1), M);
 }
 
@@ -137,6 +143,16 @@ template <class M>
 [[gnu::always_inline]] inline auto countLanes(M m) requires(sizeof(M) > sizeof(bool) &&
                                                             sizeof(m[0]) == sizeof(std::int64_t)) {
     using I = typename Lanes<sizeof(M) / sizeof(std::int64_t)>::Int;
+#if defined(__AVX2__)
+    if constexpr (sizeof(M) == 4 * sizeof(std::int64_t)) {
+        // The low halves of the four lanes side by side (a mask lane is 0
+        // or all ones), negated.
+        const __m256 f = (__m256)m;
+        const __m128 low = _mm256_castps256_ps128(f);
+        const __m128 high = _mm256_extractf128_ps(f, 1);
+        return -(I)_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
+    }
+#endif
     return -__builtin_convertvector(m, I);
 }
 
