@@ -75,6 +75,12 @@ template <class V> using IntMaskOf = typename LaneOf<V>::IntMask;
 }
 template <class V>
 [[gnu::always_inline]] inline V pick(MaskOf<V> m, V a, V b) requires(LaneOf<V>::WIDTH > 1) {
+#if defined(__AVX2__)
+    if constexpr (LaneOf<V>::WIDTH == 4) {
+        // One blend (a mask lane is 0 or all ones, so its top bit decides).
+        return (V)_mm256_blendv_pd((__m256d)b, (__m256d)a, (__m256d)m);
+    }
+#endif
     using M = MaskOf<V>;
     return (V)(((M)a & m) | ((M)b & ~m));
 }
