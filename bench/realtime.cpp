@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 the ORVIK developers
 // What the host's threads wait for: the longest audio call (a controller in every block)
-// with and without another thread restoring and saving a 16 x 10 MB kit, the longest
-// parameter write while another thread renders back to back, and a save of a 16 x 1 MB kit
-// against a plain copy of the same bytes. Pin it: taskset -c N bench_realtime.
+// with and without another thread restoring and saving a 16 x 10 MB kit or changing the
+// rate, the longest parameter write while another thread renders back to back, and a save
+// of a 16 x 1 MB kit against a plain copy of the same bytes. Pin it: taskset -c N bench_realtime.
 #include "engine/SoundEngine.h"
 #include "files/SampleSlot.h"
 #include "plugin/SamplerPlugin.h"
@@ -120,6 +120,46 @@ void longestAudioCall(benchmark::State& state) {
     state.counters["kit_calls"] = kitCalls.load();
 }
 BENCHMARK(longestAudioCall)->Arg(0)->Arg(1)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+// The longest audio call while another thread changes the rate back and forth between
+// 44100 and 48000 Hz as fast as it can (argument 1), or with no rate change (argument 0).
+void longestAudioCallDuringRateChanges(benchmark::State& state) {
+    Instance x(64 * 1024);
+    std::atomic<bool> stop{false};
+    std::atomic<int> rateChanges{0};
+    std::thread other;
+    if (state.range(0) == 1) {
+        other = std::thread([&] {
+            for (int i = 0; !stop.load(); ++i) {
+                x.plugin->dispatcher(effSetSampleRate, 0, 0, nullptr,
+                                     i % 2 == 0 ? 48000.0f : 44100.0f);
+                rateChanges.fetch_add(1);
+            }
+        });
+    }
+    std::vector<double> times;
+    times.reserve(static_cast<std::size_t>(state.max_iterations));
+    int n = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        x.block(n++);
+        times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    stop = true;
+    if (other.joinable()) {
+        other.join();
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["longest_us"] = times.back();
+    state.counters["p99_us"] = times[times.size() * 99 / 100];
+    state.counters["median_us"] = times[times.size() / 2];
+    state.counters["rate_changes"] = rateChanges.load();
+}
+BENCHMARK(longestAudioCallDuringRateChanges)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(20000)
+    ->Unit(benchmark::kMicrosecond);
 
 // The longest parameter write, with another thread rendering blocks back to back
 // (argument 1) or with no audio at all (argument 0): the difference is what the
