@@ -47,7 +47,7 @@ struct Instance {
             for (int i = 0; i < slot.frameCount; ++i) {
                 slot.frames[i] = static_cast<std::int16_t>((i * 97) % 16000 - 8000);
             }
-            plugin->getEngine()->installPadSample(pad, slot);
+            plugin->getEngine()->swapPadSample(pad, slot);
         }
         for (int k = 0; k < OUTPUT_COUNT; ++k) {
             outputs[k] = &buffers[static_cast<std::size_t>(k) * BLOCK];

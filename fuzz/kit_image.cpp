@@ -25,7 +25,6 @@ public:
     bool isOpen() const override { return false; }
     char* padName(int pad) override { return names[pad]; }
     void showPadName(int, const char*) override {}
-    int selectedPad() const override { return selected; }
     void setSelectedPad(int pad) override { selected = pad; }
     void refreshSelectedPad(int) override {}
     void refreshPadStrips() override {}

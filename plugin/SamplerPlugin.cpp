@@ -279,10 +279,9 @@ void SamplerPlugin::setSampleRate(float rate) {
     if (n != current && n != 0) {
         sampleRate = rate;
         if (SoundEngine* e = usableEngine()) {
-            // Voices and lists are rebuilt; keep the audio thread out meanwhile.
-            kit->lockYielding();
+            // The engine builds the new rate's tables first and holds the busy flag only to
+            // swap them in and set the voices up.
             const int code = e->setSampleRate(n);
-            kit->unlock();
             if (code != 0) {
                 showMessageBox(FATAL_ERROR_CAPTION, BAD_SAMPLE_RATE_TEXT);
                 return;

@@ -156,6 +156,14 @@ TEST_F(PadLoading, TheFileIsReadBeforeTheBusyFlagIsTaken) {
     EXPECT_NE(rig.engine->padSampleData[6], nullptr);
 }
 
+// The editor's L: the open dialog with the engine's request, then the load of its answer.
+void loadThroughDialog(SoundEngine& engine, int pad, char* name) {
+    const std::string chosen = askDialog(engine.sampleDialogRequest(), false);
+    if (!chosen.empty()) {
+        engine.loadPadSampleFromPath(pad, chosen.c_str(), name);
+    }
+}
+
 TEST_F(PadLoading, TheOpenDialogChoosesTheFileAndStartsInTheLastGoodFolder) {
     StandInDialog dialog(path("bin"), "zenity");
     char name[PAD_NAME_SIZE] = "Old name";
@@ -164,7 +172,7 @@ TEST_F(PadLoading, TheOpenDialogChoosesTheFileAndStartsInTheLastGoodFolder) {
     load(3, goodPath);
     std::strcpy(name, "Kick 01");
     dialog.cancel();
-    rig.engine->loadPadSample(3, name);
+    loadThroughDialog(*rig.engine, 3, name);
     EXPECT_STREQ(name, "Kick 01");
     EXPECT_NE(rig.engine->padSampleData[3], nullptr);
     const std::vector<std::string> args = dialog.arguments();
@@ -181,11 +189,11 @@ TEST_F(PadLoading, TheOpenDialogChoosesTheFileAndStartsInTheLastGoodFolder) {
     // A failed load leaves the folder of the last good one.
     writeSampleFile(path("bad/stereo.wav"), ramp(50, 1), 44100, 2);
     dialog.answer(path("bad/stereo.wav"));
-    rig.engine->loadPadSample(3, name);
+    loadThroughDialog(*rig.engine, 3, name);
     EXPECT_STREQ(name, "Not Mono!");
     EXPECT_EQ(rig.engine->padSampleData[3], nullptr);
     dialog.answer(goodPath);
-    rig.engine->loadPadSample(3, name);
+    loadThroughDialog(*rig.engine, 3, name);
     EXPECT_STREQ(name, "Kick 01");
     EXPECT_NE(rig.engine->padSampleData[3], nullptr);
     const std::vector<std::string> again = dialog.arguments();
@@ -197,7 +205,7 @@ TEST_F(PadLoading, WithoutZenityKdialogAsksAndWithNeitherTheDialogCancels) {
         StandInDialog dialog(path("kde"), "kdialog", true);
         dialog.answer(goodPath);
         char name[PAD_NAME_SIZE] = {};
-        rig.engine->loadPadSample(0, name);
+        loadThroughDialog(*rig.engine, 0, name);
         EXPECT_STREQ(name, "Kick 01");
         const std::vector<std::string> args = dialog.arguments();
         ASSERT_GE(args.size(), 4u);
@@ -211,7 +219,7 @@ TEST_F(PadLoading, WithoutZenityKdialogAsksAndWithNeitherTheDialogCancels) {
         const std::string saved = old ? old : "";
         setenv("PATH", path("empty").c_str(), 1);
         char name[PAD_NAME_SIZE] = "Kick 01";
-        rig.engine->loadPadSample(0, name);
+        loadThroughDialog(*rig.engine, 0, name);
         setenv("PATH", saved.c_str(), 1);
         EXPECT_STREQ(name, "Kick 01");
         EXPECT_NE(rig.engine->padSampleData[0], nullptr);

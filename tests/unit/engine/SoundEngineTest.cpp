@@ -34,10 +34,7 @@ public:
         NoteEvent event;
     };
 
-    bool handleEvent(const NoteEvent& event) override {
-        handled.push_back({block, frame, event});
-        return true;
-    }
+    void handleEvent(const NoteEvent& event) override { handled.push_back({block, frame, event}); }
 
     void renderBlock(int frames, double* out) {
         for (frame = 0; frame < frames; ++frame) {

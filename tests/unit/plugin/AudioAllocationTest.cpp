@@ -53,7 +53,7 @@ TEST(AudioAllocations, NoBlockCallsTheAllocatorWhileOtherThreadsSaveRestoreAndWr
         for (int i = 0; i < slot.frameCount; ++i) {
             slot.frames[i] = static_cast<std::int16_t>((i * 97) % 16000 - 8000);
         }
-        plugin->getEngine()->installPadSample(pad, slot);
+        plugin->getEngine()->swapPadSample(pad, slot);
     }
     void* data = nullptr;
     const VstInt32 size = plugin->getChunk(&data, false);

@@ -151,9 +151,7 @@ TEST_F(AudioCallbackTest, AOneSecondSampleLastsOneSecondAtEveryAcceptedRate) {
         sample.frames[i] = static_cast<std::int16_t>(
             std::lround(12000.0 * std::sin(2.0 * 3.14159265358979 * CYCLES * i / SAMPLE_RATE)));
     }
-    plugin->getKit()->lockSpinning();
-    engine->installPadSample(0, sample);
-    plugin->getKit()->unlock();
+    engine->swapPadSample(0, sample);
 
     struct Case {
         int rate;
@@ -212,9 +210,7 @@ TEST_F(AudioCallbackTest, AFailedRateChangeStaysSilentAfterAChunkTransfer) {
     for (int i = 0; i < sample.frameCount; ++i) {
         sample.frames[i] = 12000;
     }
-    plugin->getKit()->lockSpinning();
-    engine->installPadSample(0, sample);
-    plugin->getKit()->unlock();
+    engine->swapPadSample(0, sample);
 
     plugin->setSampleRate(32000.0f); // refused by the engine
     void* chunk = nullptr;

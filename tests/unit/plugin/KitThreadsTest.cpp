@@ -46,7 +46,7 @@ void putSample(SoundEngine& engine, int pad, int frames) {
     for (int i = 0; i < frames; ++i) {
         slot.frames[i] = static_cast<std::int16_t>((i * 611) % 20000 - 10000);
     }
-    engine.installPadSample(pad, slot);
+    engine.swapPadSample(pad, slot);
 }
 
 TEST(KitThreads, HostCallsFromManyThreadsFinishAndLeaveAWholeKit) {
