@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "cannot read MIDI file"},
         BadCall{"RenderCutMidi",
                 {"render", "@kit.ovk", "@cut.mid", "-o", "@out.wav"},
-                "holds no notes"},
+                "at byte 18: chunk length 40 runs past the end of the file"},
         BadCall{"RenderBadRate",
                 {"render", "@kit.ovk", "@junk.mid", "-o", "@out.wav", "--rate", "22050"},
                 "22050 not in {44100,48000,88200,96000,176400,192000}"},

@@ -49,6 +49,13 @@ constexpr std::int64_t SHAPE_MAX_SAMPLES = std::int64_t{32} * 1024 * 1024;
 constexpr double DEFAULT_LAYER_VELOCITY = 0.8;
 constexpr std::uint64_t MAX_DRUMKIT_XML_BYTES = std::uint64_t{16} * 1024 * 1024;
 
+// The largest MIDI file read (a dense hour-long groove is a few megabytes).
+constexpr std::uint64_t MAX_MIDI_FILE_BYTES = std::uint64_t{64} * 1024 * 1024;
+// The latest tick a MIDI event may have: times through the tempo map (ticks
+// times the slowest tempo's 2^24 microseconds) stay inside 64 bits. At 96
+// ticks per quarter and 120 BPM that is over forty years.
+constexpr std::int64_t MAX_MIDI_TICK = std::int64_t{1} << 38;
+
 // Display-form values are found among the texts the plug-in shows at this
 // many evenly spaced values (fine enough for every distinct text).
 constexpr int DISPLAY_PROBE_STEPS = 16384;
