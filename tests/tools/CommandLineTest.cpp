@@ -30,6 +30,11 @@ TEST_P(CommandLineErrors, FailWithAClearMessageAndWriteNothing) {
     // A header promising two tracks, then one empty track chunk cut short.
     std::ofstream(dir.file("cut.mid"), std::ios::binary)
         << std::string("MThd\0\0\0\6\0\1\0\2\1\xE0MTrk\0\0\0\x28", 22);
+    // A note, then a controller 0x0FFFFFFF ticks (about 16 days) later.
+    std::ofstream(dir.file("far.mid"), std::ios::binary)
+        << std::string("MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\x0B"
+                       "\0\x99\x24\x64\xFF\xFF\xFF\x7F\xB0\x07\x64",
+                       33);
     const std::vector<std::string> before = dir.entries();
 
     std::vector<std::string> argv{ORVIK_TOOL_BINARY};
@@ -86,6 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCall{"RenderCutMidi",
                 {"render", "@kit.ovk", "@cut.mid", "-o", "@out.wav"},
                 "at byte 18: chunk length 40 runs past the end of the file"},
+        BadCall{"RenderLongerThanAWav",
+                {"render", "@kit.ovk", "@far.mid", "-o", "@out.wav", "--stems"},
+                "would pass 4 GiB, the most a WAV file holds"},
         BadCall{"RenderBadRate",
                 {"render", "@kit.ovk", "@junk.mid", "-o", "@out.wav", "--rate", "22050"},
                 "22050 not in {44100,48000,88200,96000,176400,192000}"},

@@ -25,6 +25,11 @@ constexpr double SILENCE_TAIL_SECONDS = 0.5;
 constexpr float SILENCE_LEVEL = 1.0f / 32768.0f; // below one 16-bit step
 constexpr double MAX_TAIL_SECONDS = 60.0;
 
+// A WAV file's sizes are 32-bit: its RIFF chunk holds at most this many bytes.
+constexpr std::uint64_t MAX_RIFF_BYTES = 0xFFFFFFFFull;
+// Room left in that for the header chunks before the audio.
+constexpr std::uint64_t WAV_HEADER_ALLOWANCE = 4096;
+
 // Pads as the user numbers them (the engine counts from 0), and the last note
 // that plays a pad.
 constexpr int FIRST_PAD_NUMBER = 1;

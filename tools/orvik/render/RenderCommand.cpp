@@ -159,6 +159,23 @@ void RenderCommand::run(const Options& options) {
         throw ToolError(unplayedMessage);
     }
 
+    // Refused before anything is written: a render that could pass what a WAV
+    // file holds (a damaged file's event hours after the last note).
+    RenderSession::Options ro;
+    ro.sampleRate = options.rate;
+    ro.blockSize = options.blockSize;
+    ro.seconds = options.seconds;
+    const std::uint64_t bytesPerFrame = STEREO_CHANNELS * (options.pcm24 ? 3u : 4u);
+    const auto longest = static_cast<std::uint64_t>(RenderSession::longestFrames(schedule, ro));
+    if (longest > (MAX_RIFF_BYTES - WAV_HEADER_ALLOWANCE) / bytesPerFrame) {
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "': a render of up to %.0f s would pass 4 GiB, the most a WAV file holds "
+                      "(--seconds renders a shorter part)",
+                      static_cast<double>(longest) / options.rate);
+        throw ToolError("MIDI file '" + options.midiPath + text);
+    }
+
     const std::string pluginPath =
         options.pluginPath.empty() ? PluginLocator::defaultPath() : options.pluginPath;
     FileBytes::requireReadable(pluginPath, "plug-in");
@@ -187,10 +204,6 @@ void RenderCommand::run(const Options& options) {
     }
 
     std::unique_ptr<PluginInstance> plugin = Wiring::openPlugin(pluginPath);
-    RenderSession::Options ro;
-    ro.sampleRate = options.rate;
-    ro.blockSize = options.blockSize;
-    ro.seconds = options.seconds;
     RenderSession session(*plugin, schedule, ro);
     session.prepare(&kit);
 

@@ -16,6 +16,14 @@ RenderSession::RenderSession(PluginInstance& plugin, const MidiSchedule& schedul
                              const Options& options)
     : plugin_(plugin), schedule_(schedule), options_(options) {}
 
+std::int64_t RenderSession::longestFrames(const MidiSchedule& schedule, const Options& options) {
+    if (options.seconds > 0.0) {
+        return std::llround(options.seconds * options.sampleRate);
+    }
+    return schedule.lastMessageFrame(options.sampleRate) + 1 +
+           std::llround(MAX_TAIL_SECONDS * options.sampleRate);
+}
+
 void RenderSession::prepare(const std::vector<std::uint8_t>* kitImage) {
     plugin_.setSampleRate(static_cast<float>(options_.sampleRate));
     plugin_.setBlockSize(options_.blockSize);
@@ -50,7 +58,7 @@ RenderSession::Result RenderSession::run(RenderSink& sink, const Progress& progr
     const std::int64_t fixedEnd = fixedLength ? std::llround(options_.seconds * rate) : 0;
     const std::int64_t silenceFrames = std::llround(SILENCE_TAIL_SECONDS * rate);
     const std::int64_t lastEvent = schedule_.lastMessageFrame(rate); // -1 when none
-    const std::int64_t tailCap = lastEvent + 1 + std::llround(MAX_TAIL_SECONDS * rate);
+    const std::int64_t tailCap = longestFrames(schedule_, options_);
     const double estimate =
         static_cast<double>(fixedLength ? fixedEnd : lastEvent + 1 + silenceFrames);
 
