@@ -140,6 +140,8 @@ int main(int argc, char** argv) { // NOLINT(bugprone-exception-escape)
                      "its name) on pad PAD (1-16)")
         ->take_all()
         ->allow_extra_args(false);
+    kitImportCmd->add_flag("--skip-missing", kitImport.skipMissing,
+                           "Import the rest when sample files of the kit are missing, naming each");
     addSettingOption(kitImportCmd, kitImport.settings);
     addShapingOptions(kitImportCmd, kitImport.shaping);
 

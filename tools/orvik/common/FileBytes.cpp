@@ -35,7 +35,9 @@ struct RegularFile {
     std::uint64_t size = 0;
 
     RegularFile(const std::string& path, const std::string& what)
-        : file{open(path.c_str(), O_RDONLY | O_CLOEXEC)} {
+        // Not blocking: a FIFO opens at once (and is refused below) instead
+        // of waiting for a writer.
+        : file{open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)} {
         if (file.fd < 0) {
             fail(what, path, std::strerror(errno));
         }

@@ -61,6 +61,9 @@ constexpr std::uint64_t MAX_MIDI_FILE_BYTES = std::uint64_t{64} * 1024 * 1024;
 // ticks per quarter and 120 BPM that is over forty years.
 constexpr std::int64_t MAX_MIDI_TICK = std::int64_t{1} << 38;
 
+// The largest plug-in binary read to check that it is whole.
+constexpr std::uint64_t MAX_PLUGIN_BYTES = std::uint64_t{1} << 30;
+
 // Display-form values are found among the texts the plug-in shows at this
 // many evenly spaced values (fine enough for every distinct text).
 constexpr int DISPLAY_PROBE_STEPS = 16384;

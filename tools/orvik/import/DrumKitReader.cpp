@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 namespace orvik {
@@ -25,6 +26,10 @@ constexpr const char* AUDIO_EXTENSIONS[] = {".wav", ".aif", ".aiff", ".flac", ".
 // The range of General MIDI drums.
 constexpr int GM_FIRST_DRUM = 27;
 constexpr int GM_LAST_DRUM = 87;
+// An instrument's mute group or MIDI note that the kit does not give.
+constexpr int NOT_GIVEN = -1;
+// Hydrogen numbers mute groups from 0.
+constexpr int FIRST_MUTE_GROUP = 0;
 
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
@@ -45,6 +50,13 @@ double number(const pugi::xml_node& node, const char* child, double fallback) {
     }
     const double v = c.text().as_double(fallback);
     return std::isfinite(v) ? v : fallback;
+}
+
+// A whole number from the kit, checked against the range it may take before
+// it becomes an int; anything else (1e10, -5) counts as not given.
+int wholeNumber(const pugi::xml_node& node, const char* child, int lowest, int highest) {
+    const double v = number(node, child, lowest - 1.0);
+    return v >= lowest && v <= highest ? static_cast<int>(v) : NOT_GIVEN;
 }
 
 // A sample named by the kit, which must lie inside the kit's folder: a kit
@@ -101,6 +113,7 @@ DrumKit DrumKitReader::readHydrogen(const std::string& xmlPath) {
         fs::path(xmlPath).parent_path().empty() ? fs::path(".") : fs::path(xmlPath).parent_path();
     DrumKit kit;
     kit.name = root.child("name").text().as_string();
+    kit.xmlPath = xmlPath;
     for (const pugi::xml_node& in : root.child("instrumentList").children("instrument")) {
         DrumKit::Instrument i;
         i.name = in.child("name").text().as_string();
@@ -111,9 +124,10 @@ DrumKit DrumKitReader::readHydrogen(const std::string& xmlPath) {
             // Older kits: two gains, both 1 in the centre.
             i.pan = std::clamp(number(in, "pan_R", 1.0) - number(in, "pan_L", 1.0), -1.0, 1.0);
         }
-        i.muteGroup = static_cast<int>(number(in, "muteGroup", -1.0));
+        i.muteGroup =
+            wholeNumber(in, "muteGroup", FIRST_MUTE_GROUP, std::numeric_limits<int>::max());
         i.muted = in.child("isMuted").text().as_bool(false);
-        i.note = static_cast<int>(number(in, "midiOutNote", -1.0));
+        i.note = wholeNumber(in, "midiOutNote", 0, MIDI_NOTE_COUNT - 1);
         // Layers sit in the instrument, in newer kits inside an instrumentComponent;
         // the oldest kits name a single file in the instrument itself.
         auto addLayer = [&](const pugi::xml_node& layer) {

@@ -3,6 +3,7 @@
 #include "tools/orvik/kit/KitSetCommand.h"
 
 #include "tools/orvik/common/FileBytes.h"
+#include "tools/orvik/common/InputFiles.h"
 #include "tools/orvik/common/ResultText.h"
 #include "tools/orvik/common/ToolConstants.h"
 #include "tools/orvik/common/ToolError.h"
@@ -36,15 +37,18 @@ void KitSetCommand::run(const Options& options) {
     enum class Change { None, Load, Clear };
     std::array<Change, PAD_COUNT> change{};
     std::array<std::string, PAD_COUNT> files;
+    InputFiles samples;
     for (const std::string& text : options.pads) {
         const PadAssignment a = PadAssignment::parse(text);
         if (change[static_cast<std::size_t>(a.pad)] != Change::None) {
             throw ToolError(padLabel(a.pad) + " is given more than once");
         }
         FileBytes::requireReadable(a.path, "sample file for " + padLabel(a.pad));
+        samples.add(a.path, "sample file for " + padLabel(a.pad));
         change[static_cast<std::size_t>(a.pad)] = Change::Load;
         files[static_cast<std::size_t>(a.pad)] = a.path;
     }
+    samples.refuseOutput(options.kitPath);
     for (const std::string& text : options.clears) {
         const int pad = PadAssignment::padIndexOf(text);
         if (pad < 0) {

@@ -5,10 +5,12 @@
 #include "params/ParamConstants.h"
 #include "tools/orvik/common/AudioFileWriter.h"
 #include "tools/orvik/common/FileBytes.h"
+#include "tools/orvik/common/InputFiles.h"
 #include "tools/orvik/common/ResultText.h"
 #include "tools/orvik/common/ToolError.h"
 #include "tools/orvik/render/MidiSchedule.h"
 #include "tools/orvik/render/NoteMap.h"
+#include "tools/orvik/render/PluginBinary.h"
 #include "tools/orvik/render/PluginLocator.h"
 #include "tools/orvik/render/ProgressBar.h"
 #include "tools/orvik/render/RenderSession.h"
@@ -123,6 +125,9 @@ void RenderCommand::run(const Options& options) {
         throw ToolError("kit file '" + options.kitPath + "' is empty");
     }
     MidiSchedule schedule = MidiSchedule::load(options.midiPath);
+    InputFiles inputs;
+    inputs.add(options.kitPath, "kit file");
+    inputs.add(options.midiPath, "MIDI file");
     if (schedule.messages().empty() && options.seconds <= 0.0) {
         // Nothing to play and no length asked for: most likely a damaged file.
         throw ToolError("MIDI file '" + options.midiPath +
@@ -178,7 +183,8 @@ void RenderCommand::run(const Options& options) {
 
     const std::string pluginPath =
         options.pluginPath.empty() ? PluginLocator::defaultPath() : options.pluginPath;
-    FileBytes::requireReadable(pluginPath, "plug-in");
+    inputs.add(pluginPath, "plug-in");
+    PluginBinary::requireComplete(pluginPath);
 
     // What the pads hold, for the pad stems: loaded, not muted, and played.
     std::vector<int> stemPads;
@@ -196,6 +202,29 @@ void RenderCommand::run(const Options& options) {
                 stemPads.push_back(p);
             }
         }
+    }
+
+    // Every file this render writes, checked against every input before the
+    // first of them is created.
+    std::vector<std::string> stemPaths;
+    if (options.stems) {
+        for (int o = STEREO_CHANNELS; o < FRAME_CHANNELS; ++o) {
+            stemPaths.push_back(stemPath(options.outputPath, o + 1));
+        }
+    }
+    std::vector<std::string> padStemPaths;
+    for (int p : stemPads) {
+        padStemPaths.push_back((std::filesystem::path(options.padStemsFolder) /
+                                padStemName(p, contents.pads[static_cast<std::size_t>(p)].name))
+                                   .string());
+    }
+    inputs.refuseOutput(options.outputPath);
+    for (const auto& paths : {stemPaths, padStemPaths}) {
+        for (const std::string& path : paths) {
+            inputs.refuseOutput(path);
+        }
+    }
+    if (!options.padStemsFolder.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(options.padStemsFolder, ec);
         if (ec) {
@@ -217,9 +246,8 @@ void RenderCommand::run(const Options& options) {
     AudioFileWriter mix(options.outputPath, options.rate, STEREO_CHANNELS, encoding);
     std::vector<std::unique_ptr<AudioFileWriter>> stems;
     if (options.stems) {
-        for (int o = STEREO_CHANNELS; o < FRAME_CHANNELS; ++o) {
-            stems.push_back(std::make_unique<AudioFileWriter>(stemPath(options.outputPath, o + 1),
-                                                              options.rate, 1, encoding));
+        for (const std::string& path : stemPaths) {
+            stems.push_back(std::make_unique<AudioFileWriter>(path, options.rate, 1, encoding));
         }
     }
 
@@ -233,7 +261,8 @@ void RenderCommand::run(const Options& options) {
     // still happen as in the mix, and exactly as long as the mix.
     std::vector<std::unique_ptr<AudioFileWriter>> padStems;
     std::vector<std::string> silentPads;
-    for (int p : stemPads) {
+    for (std::size_t s = 0; s < stemPads.size(); ++s) {
+        const int p = stemPads[s];
         std::unique_ptr<KitBuilder> solo = Wiring::makeKitBuilder();
         if (solo->open(kit) != 0) {
             throw ToolError("the kit could not be read again for pad stems");
@@ -247,10 +276,7 @@ void RenderCommand::run(const Options& options) {
         const int output = static_cast<int>(std::lround(
             contents.parameters[static_cast<std::size_t>(paramOf(p, KIND_OUTPUT))].value * 4.0));
         const int first = output == 0 ? 0 : STEREO_CHANNELS + output - 1;
-        const std::string path = (std::filesystem::path(options.padStemsFolder) /
-                                  padStemName(p, contents.pads[static_cast<std::size_t>(p)].name))
-                                     .string();
-        auto file = std::make_unique<AudioFileWriter>(path, options.rate,
+        auto file = std::make_unique<AudioFileWriter>(padStemPaths[s], options.rate,
                                                       output == 0 ? STEREO_CHANNELS : 1, encoding);
         std::unique_ptr<PluginInstance> alone = Wiring::openPlugin(pluginPath);
         RenderSession::Options so = ro;
@@ -268,13 +294,14 @@ void RenderCommand::run(const Options& options) {
         }
     }
 
-    mix.commit();
-    for (auto& s : stems) {
-        s->commit();
-    }
+    // The mix last: a new mix means the stems beside it are of the same render.
     for (auto& s : padStems) {
         s->commit();
     }
+    for (auto& s : stems) {
+        s->commit();
+    }
+    mix.commit();
 
     const double seconds = static_cast<double>(result.frames) / options.rate;
     std::printf("Rendered %.3f s (%lld frames at %d Hz) to %s\n", seconds,
