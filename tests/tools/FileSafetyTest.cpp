@@ -2,16 +2,19 @@
 // Copyright (c) 2026 the ORVIK developers
 #include "ToolTestSupport.h"
 #include "tools/orvik/common/FileBytes.h"
+#include "tools/orvik/common/ToolError.h"
 #include "tools/orvik/render/PluginBinary.h"
 #include "tools/orvik/render/PluginLocator.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvik {
 namespace {
@@ -41,6 +44,7 @@ struct UnsafeCall {
     std::function<void(const fs::path&)> prepare; // links and special files
     std::vector<std::string> args;                // "@" stands for the scratch folder
     const char* message;
+    ExitCode code;
 };
 
 // An output that is one of the inputs under another name, or an input that is
@@ -72,7 +76,7 @@ TEST_P(UnsafeFiles, AreRefusedAndNothingChanges) {
         argv.push_back(a);
     }
     const test::RunResult r = test::run(argv);
-    EXPECT_NE(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, static_cast<int>(c.code)) << r.output;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     EXPECT_EQ(snapshot(d), before) << r.output;
 }
@@ -90,42 +94,49 @@ std::vector<std::string> render(std::initializer_list<std::string> more) {
 INSTANTIATE_TEST_SUITE_P(
     Calls, UnsafeFiles,
     ::testing::Values(
-        UnsafeCall{"RenderOntoTheKit", nothing, render({"@kit.ovk"}), "is the kit file '"},
+        UnsafeCall{"RenderOntoTheKit", nothing, render({"@kit.ovk"}), "is the kit file '",
+                   ExitCode::Output},
         UnsafeCall{"RenderOntoTheMidiSpeltAnotherWay", nothing, render({"@sub/../groove.mid"}),
-                   "is the MIDI file '"},
+                   "is the MIDI file '", ExitCode::Output},
         UnsafeCall{"RenderThroughASymlink",
                    [](const fs::path& d) { fs::create_symlink("kit.ovk", d / "out.wav"); },
-                   render({"@out.wav"}), "output '"},
+                   render({"@out.wav"}), "output '", ExitCode::Output},
         UnsafeCall{
             "StemIsAHardLinkToTheMidi",
             [](const fs::path& d) { fs::create_hard_link(d / "groove.mid", d / "out-4.wav"); },
-            render({"@out.wav", "--stems"}), "out-4.wav' is the MIDI file"},
+            render({"@out.wav", "--stems"}), "out-4.wav' is the MIDI file", ExitCode::Output},
         UnsafeCall{"PadStemIsALinkToTheKit",
                    [](const fs::path& d) {
                        fs::create_directories(d / "stems");
                        fs::create_symlink("../kit.ovk", d / "stems" / "01-kick.wav");
                    },
-                   render({"@out.wav", "--pad-stems", "@stems"}), "01-kick.wav' is the kit file"},
+                   render({"@out.wav", "--pad-stems", "@stems"}), "01-kick.wav' is the kit file",
+                   ExitCode::Output},
         UnsafeCall{"KitNewOntoItsSample",
                    [](const fs::path& d) { fs::create_hard_link(d / "kick.wav", d / "new.ovk"); },
                    {"kit", "new", "-o", "@new.ovk", "--pad", "1=@kick.wav"},
-                   "new.ovk' is the sample file for pad 1"},
+                   "new.ovk' is the sample file for pad 1",
+                   ExitCode::Output},
         UnsafeCall{"KitImportOntoItsSample",
                    [](const fs::path& d) { fs::create_symlink("hk/kick.wav", d / "hk.ovk"); },
                    {"kit", "import", "@hk", "-o", "@hk.ovk"},
-                   "hk.ovk' is the sample file of \"Kick\""},
+                   "hk.ovk' is the sample file of \"Kick\"",
+                   ExitCode::Output},
         UnsafeCall{"KitSetWithItselfAsSample",
                    nothing,
                    {"kit", "set", "@kit.ovk", "--pad", "1=@kit.ovk"},
-                   "kit.ovk' is the sample file for pad 1"},
+                   "kit.ovk' is the sample file for pad 1",
+                   ExitCode::Output},
         UnsafeCall{"FifoAsMidi",
                    [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "pipe.mid").c_str(), 0600), 0); },
                    {"render", "@kit.ovk", "@pipe.mid", "-o", "@out.wav"},
-                   "pipe.mid': not a regular file"},
+                   "pipe.mid': not a regular file",
+                   ExitCode::Input},
         UnsafeCall{"FifoAsSample",
                    [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "pipe.wav").c_str(), 0600), 0); },
                    {"kit", "new", "-o", "@new.ovk", "--pad", "1=@pipe.wav"},
-                   "pipe.wav': not a regular file"},
+                   "pipe.wav': not a regular file",
+                   ExitCode::Input},
         UnsafeCall{"TruncatedPlugin",
                    [](const fs::path& d) {
                        std::ifstream in(PluginLocator::defaultPath(), std::ios::binary);
@@ -133,8 +144,44 @@ INSTANTIATE_TEST_SUITE_P(
                        in.read(head.data(), static_cast<std::streamsize>(head.size()));
                        std::ofstream(d / "cut.so", std::ios::binary) << head;
                    },
-                   render({"@out.wav", "--plugin", "@cut.so"}), "cut.so' is incomplete"}),
+                   render({"@out.wav", "--plugin", "@cut.so"}), "cut.so' is incomplete",
+                   ExitCode::Input}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A signal in the middle of a long render with stems: SIGINT and SIGTERM end
+// it with 128 plus the signal's number, kill -9 ends it at once; either way
+// no file under way is left and the old outputs stay as they were.
+class InterruptedRender : public ::testing::TestWithParam<int> {};
+
+TEST_P(InterruptedRender, LeavesNoFileAndTheOldOutputs) {
+    const int signal = GetParam();
+    test::ScratchFolder dir;
+    const fs::path d = dir.path();
+    const fs::path examples = ORVIK_EXAMPLES_DIR;
+    fs::copy_file(examples / "demo-kit.ovk", d / "kit.ovk");
+    fs::copy_file(examples / "demo-groove.mid", d / "groove.mid");
+    for (const char* old : {"out.wav", "out-3.wav"}) {
+        std::ofstream(d / old) << "an older render";
+    }
+    const auto before = snapshot(d);
+    const test::RunResult r = test::run(
+        {ORVIK_TOOL_BINARY, "render", (d / "kit.ovk").string(), (d / "groove.mid").string(), "-o",
+         (d / "out.wav").string(), "--stems", "--seconds", "3000"},
+        [signal](pid_t pid) {
+            usleep(500000); // well into the render, which would take minutes
+            kill(pid, signal);
+        });
+    if (signal == SIGKILL) {
+        EXPECT_TRUE(r.signalled);
+    } else {
+        EXPECT_FALSE(r.signalled) << "died by the signal instead of ending cleanly";
+        EXPECT_EQ(r.exitCode, 128 + signal) << r.output;
+        EXPECT_NE(r.output.find("interrupted by SIG"), std::string::npos) << r.output;
+    }
+    EXPECT_EQ(snapshot(d), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedRender, ::testing::Values(SIGINT, SIGTERM, SIGKILL));
 
 // The plug-in cut anywhere (inside its ELF header, its program headers, a
 // loaded segment, before its section headers) is found incomplete; whole, it is not.

@@ -16,7 +16,7 @@ namespace orvik {
 namespace {
 
 [[noreturn]] void fail(const std::string& what, const std::string& path, const char* reason) {
-    throw ToolError("cannot read " + what + " '" + path + "': " + reason);
+    throw ToolError("cannot read " + what + " '" + path + "': " + reason, ExitCode::Input);
 }
 
 struct Fd {
@@ -92,7 +92,8 @@ void FileBytes::writeAtomically(const std::string& path, const std::vector<std::
             continue;
         }
         if (n <= 0) {
-            throw ToolError("cannot write '" + path + "': " + std::strerror(errno));
+            throw ToolError("cannot write '" + path + "': " + std::strerror(errno),
+                            ExitCode::Output);
         }
         done += static_cast<std::size_t>(n);
     }

@@ -73,7 +73,8 @@ void FloatWavStream::put(const std::uint8_t* bytes, std::size_t count, std::int6
             continue;
         }
         if (n <= 0) {
-            throw ToolError(std::string("cannot write the WAV file: ") + std::strerror(errno));
+            throw ToolError(std::string("cannot write the WAV file: ") + std::strerror(errno),
+                            ExitCode::Output);
         }
         done += static_cast<std::size_t>(n);
     }
@@ -83,7 +84,8 @@ void FloatWavStream::write(const float* interleaved, std::int64_t frames) {
     const std::uint64_t bytes = static_cast<std::uint64_t>(frames) *
                                 static_cast<std::uint64_t>(channels_) * BYTES_PER_SAMPLE;
     if (HEADER_SIZE - 8 + dataBytes_ + bytes > MAX_RIFF_BYTES) {
-        throw ToolError("the WAV file would pass 4 GiB, the most a WAV file holds");
+        throw ToolError("the WAV file would pass 4 GiB, the most a WAV file holds",
+                        ExitCode::Output);
     }
     buffer_.clear();
     const std::size_t samples =

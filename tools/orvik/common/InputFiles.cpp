@@ -13,10 +13,12 @@ namespace orvik {
 void InputFiles::add(const std::string& path, const std::string& what) {
     struct stat st = {};
     if (stat(path.c_str(), &st) != 0) {
-        throw ToolError("cannot read " + what + " '" + path + "': " + std::strerror(errno));
+        throw ToolError("cannot read " + what + " '" + path + "': " + std::strerror(errno),
+                        ExitCode::Input);
     }
     if (!S_ISREG(st.st_mode)) {
-        throw ToolError("cannot read " + what + " '" + path + "': not a regular file");
+        throw ToolError("cannot read " + what + " '" + path + "': not a regular file",
+                        ExitCode::Input);
     }
     inputs_.push_back({st.st_dev, st.st_ino, path, what});
 }
@@ -29,7 +31,8 @@ void InputFiles::refuseOutput(const std::string& path) const {
     for (const Input& in : inputs_) {
         if (in.device == st.st_dev && in.inode == st.st_ino) {
             throw ToolError("output '" + path + "' is the " + in.what + " '" + in.path +
-                            "' (the same file); nothing was written");
+                                "' (the same file); nothing was written",
+                            ExitCode::Output);
         }
     }
 }

@@ -74,7 +74,8 @@ std::string samplePath(const fs::path& folder, const std::string& name) {
     const auto rel = full.lexically_relative(base);
     if (rel.empty() || *rel.begin() == "..") {
         throw ToolError("the kit names the sample '" + name + "', which is outside its folder '" +
-                        folder.string() + "'");
+                            folder.string() + "'",
+                        ExitCode::Input);
     }
     return full.string();
 }
@@ -93,7 +94,7 @@ DrumKit DrumKitReader::read(const std::string& path) {
     if (fs::is_regular_file(p, ec)) {
         return readHydrogen(path);
     }
-    throw ToolError("cannot read kit '" + path + "': no such file or folder");
+    throw ToolError("cannot read kit '" + path + "': no such file or folder", ExitCode::Input);
 }
 
 DrumKit DrumKitReader::readHydrogen(const std::string& xmlPath) {
@@ -103,11 +104,13 @@ DrumKit DrumKitReader::readHydrogen(const std::string& xmlPath) {
     const pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size());
     if (!parsed) {
         throw ToolError("cannot read drum kit '" + xmlPath + "': " + parsed.description() +
-                        " at byte " + std::to_string(parsed.offset));
+                            " at byte " + std::to_string(parsed.offset),
+                        ExitCode::Input);
     }
     const pugi::xml_node root = doc.child("drumkit_info");
     if (!root) {
-        throw ToolError("'" + xmlPath + "' is not a Hydrogen drum kit (no drumkit_info)");
+        throw ToolError("'" + xmlPath + "' is not a Hydrogen drum kit (no drumkit_info)",
+                        ExitCode::Input);
     }
     const fs::path folder =
         fs::path(xmlPath).parent_path().empty() ? fs::path(".") : fs::path(xmlPath).parent_path();
@@ -167,7 +170,8 @@ DrumKit DrumKitReader::readHydrogen(const std::string& xmlPath) {
         }
     }
     if (kit.instruments.empty()) {
-        throw ToolError("drum kit '" + xmlPath + "' has no instrument with a sample");
+        throw ToolError("drum kit '" + xmlPath + "' has no instrument with a sample",
+                        ExitCode::Input);
     }
     return kit;
 }
@@ -181,12 +185,13 @@ DrumKit DrumKitReader::readFolder(const std::string& folder) {
         }
     }
     if (ec) {
-        throw ToolError("cannot read folder '" + folder + "': " + ec.message());
+        throw ToolError("cannot read folder '" + folder + "': " + ec.message(), ExitCode::Input);
     }
     if (files.empty()) {
         throw ToolError("folder '" + folder +
-                        "' holds neither a drumkit.xml nor samples (.wav, .aif, .aiff, .flac, "
-                        ".ogg)");
+                            "' holds neither a drumkit.xml nor samples (.wav, .aif, .aiff, .flac, "
+                            ".ogg)",
+                        ExitCode::Input);
     }
     std::sort(files.begin(), files.end());
     DrumKit kit;

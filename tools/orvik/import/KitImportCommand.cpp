@@ -60,14 +60,15 @@ DrumKit withoutMissingSamples(const DrumKit& kit, bool skipMissing) {
             list += "\n  " + m;
         }
         throw ToolError(std::to_string(missing.size()) + " sample file" +
-                        (missing.size() == 1 ? " is" : "s are") +
-                        " missing (--skip-missing imports the rest):" + list);
+                            (missing.size() == 1 ? " is" : "s are") +
+                            " missing (--skip-missing imports the rest):" + list,
+                        ExitCode::Input);
     }
     for (const std::string& m : missing) {
         std::fprintf(stderr, "orvik: warning: skipped missing sample %s\n", m.c_str());
     }
     if (kept.instruments.empty()) {
-        throw ToolError("no sample file of the kit is there");
+        throw ToolError("no sample file of the kit is there", ExitCode::Input);
     }
     return kept;
 }
@@ -78,7 +79,7 @@ void KitImportCommand::run(const Options& options) {
     KitNewCommand::requireKitName(options.outputPath);
     options.shaping.check();
     if (!(options.layerVelocity >= 0.0 && options.layerVelocity <= 1.0)) {
-        throw ToolError("--layer-velocity takes a velocity 0..1");
+        throw ToolError("--layer-velocity takes a velocity 0..1", ExitCode::Usage);
     }
     const DrumKit kit =
         withoutMissingSamples(DrumKitReader::read(options.sourcePath), options.skipMissing);

@@ -31,7 +31,8 @@ std::string padLabel(int pad) {
 void KitNewCommand::requireKitName(const std::string& out) {
     if (out.size() <= KIT_EXTENSION.size() || !out.ends_with(KIT_EXTENSION)) {
         throw ToolError("kit file name '" + out +
-                        "' must end in .ovk (the plug-in opens only those)");
+                            "' must end in .ovk (the plug-in opens only those)",
+                        ExitCode::Usage);
     }
 }
 
@@ -45,7 +46,7 @@ void KitNewCommand::run(const Options& options) {
     for (const std::string& text : options.pads) {
         const PadAssignment a = PadAssignment::parse(text);
         if (!files[static_cast<std::size_t>(a.pad)].empty()) {
-            throw ToolError(padLabel(a.pad) + " is given more than once");
+            throw ToolError(padLabel(a.pad) + " is given more than once", ExitCode::Usage);
         }
         FileBytes::requireReadable(a.path, "sample file for " + padLabel(a.pad));
         inputs.add(a.path, "sample file for " + padLabel(a.pad));

@@ -41,7 +41,7 @@ void KitSetCommand::run(const Options& options) {
     for (const std::string& text : options.pads) {
         const PadAssignment a = PadAssignment::parse(text);
         if (change[static_cast<std::size_t>(a.pad)] != Change::None) {
-            throw ToolError(padLabel(a.pad) + " is given more than once");
+            throw ToolError(padLabel(a.pad) + " is given more than once", ExitCode::Usage);
         }
         FileBytes::requireReadable(a.path, "sample file for " + padLabel(a.pad));
         samples.add(a.path, "sample file for " + padLabel(a.pad));
@@ -52,10 +52,11 @@ void KitSetCommand::run(const Options& options) {
     for (const std::string& text : options.clears) {
         const int pad = PadAssignment::padIndexOf(text);
         if (pad < 0) {
-            throw ToolError("--clear \"" + text + "\": pad number is outside 1-16");
+            throw ToolError("--clear \"" + text + "\": pad number is outside 1-16",
+                            ExitCode::Usage);
         }
         if (change[static_cast<std::size_t>(pad)] != Change::None) {
-            throw ToolError(padLabel(pad) + " is given more than once");
+            throw ToolError(padLabel(pad) + " is given more than once", ExitCode::Usage);
         }
         change[static_cast<std::size_t>(pad)] = Change::Clear;
     }
@@ -66,10 +67,11 @@ void KitSetCommand::run(const Options& options) {
         const int pad =
             eq == std::string::npos ? -1 : PadAssignment::padIndexOf(text.substr(0, eq));
         if (pad < 0) {
-            throw ToolError("--name \"" + text + "\": expected N=TEXT with N 1-16");
+            throw ToolError("--name \"" + text + "\": expected N=TEXT with N 1-16",
+                            ExitCode::Usage);
         }
         if (named[static_cast<std::size_t>(pad)]) {
-            throw ToolError(padLabel(pad) + " is named more than once");
+            throw ToolError(padLabel(pad) + " is named more than once", ExitCode::Usage);
         }
         named[static_cast<std::size_t>(pad)] = true;
         names.emplace_back(pad, text.substr(eq + 1));
@@ -79,7 +81,8 @@ void KitSetCommand::run(const Options& options) {
     const int result = kit->open(image);
     if (result != 0) {
         throw ToolError("cannot edit kit file '" + options.kitPath +
-                        "': " + ResultText::kitRejection(result));
+                            "': " + ResultText::kitRejection(result),
+                        ExitCode::Input);
     }
     SettingParser parser(*kit);
     std::vector<ParameterLookup::Setting> settings;

@@ -31,7 +31,7 @@ std::string hex(unsigned value) {
 }
 
 [[noreturn]] void fail(std::size_t offset, const std::string& reason) {
-    throw ToolError("at byte " + std::to_string(offset) + ": " + reason);
+    throw ToolError("at byte " + std::to_string(offset) + ": " + reason, ExitCode::Input);
 }
 
 bool sameId(const std::uint8_t* p, const char* id) {

@@ -23,7 +23,7 @@ MidiSchedule MidiSchedule::load(const std::string& path) {
     try {
         return parse(bytes.data(), bytes.size());
     } catch (const ToolError& e) {
-        throw ToolError("cannot read MIDI file '" + path + "': " + e.what());
+        throw ToolError("cannot read MIDI file '" + path + "': " + e.what(), ExitCode::Input);
     }
 }
 

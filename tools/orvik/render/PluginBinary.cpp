@@ -90,7 +90,8 @@ void PluginBinary::requireComplete(const std::string& path) {
     const std::string why = problem(bytes.data(), bytes.size());
     if (!why.empty()) {
         throw ToolError("plug-in '" + path + "' is incomplete (" + why + "; " +
-                        std::to_string(bytes.size()) + " bytes): copy it again");
+                            std::to_string(bytes.size()) + " bytes): copy it again",
+                        ExitCode::Input);
     }
 }
 

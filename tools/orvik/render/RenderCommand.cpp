@@ -122,7 +122,7 @@ void RenderCommand::run(const Options& options) {
     const std::vector<std::uint8_t> kit =
         FileBytes::read(options.kitPath, "kit file", static_cast<std::uint64_t>(INT_MAX));
     if (kit.empty()) {
-        throw ToolError("kit file '" + options.kitPath + "' is empty");
+        throw ToolError("kit file '" + options.kitPath + "' is empty", ExitCode::Input);
     }
     MidiSchedule schedule = MidiSchedule::load(options.midiPath);
     InputFiles inputs;
@@ -131,8 +131,9 @@ void RenderCommand::run(const Options& options) {
     if (schedule.messages().empty() && options.seconds <= 0.0) {
         // Nothing to play and no length asked for: most likely a damaged file.
         throw ToolError("MIDI file '" + options.midiPath +
-                        "' holds no notes or other channel messages (use --seconds to render "
-                        "silence)");
+                            "' holds no notes or other channel messages (use --seconds to render "
+                            "silence)",
+                        ExitCode::Input);
     }
     schedule.mapNotes(NoteMap::parse(options.maps).table());
 
@@ -161,7 +162,7 @@ void RenderCommand::run(const Options& options) {
         " outside 36-51 played no pad (notes " + unplayedText +
         "); --map gm folds General MIDI drums onto the pads, --map FROM=TO moves a note";
     if (options.strict && unplayedCount > 0) {
-        throw ToolError(unplayedMessage);
+        throw ToolError(unplayedMessage, ExitCode::Input);
     }
 
     // Refused before anything is written: a render that could pass what a WAV
@@ -178,7 +179,7 @@ void RenderCommand::run(const Options& options) {
                       "': a render of up to %.0f s would pass 4 GiB, the most a WAV file holds "
                       "(--seconds renders a shorter part)",
                       static_cast<double>(longest) / options.rate);
-        throw ToolError("MIDI file '" + options.midiPath + text);
+        throw ToolError("MIDI file '" + options.midiPath + text, ExitCode::Input);
     }
 
     const std::string pluginPath =
@@ -193,7 +194,8 @@ void RenderCommand::run(const Options& options) {
         const int result = Wiring::makeKitInspector()->read(kit, contents);
         if (result != 0) {
             throw ToolError("the plug-in rejected kit file '" + options.kitPath +
-                            "': " + ResultText::kitRejection(result));
+                                "': " + ResultText::kitRejection(result),
+                            ExitCode::Input);
         }
         for (int p : padsHit) {
             if (contents.pads[static_cast<std::size_t>(p)].loaded &&
@@ -228,7 +230,8 @@ void RenderCommand::run(const Options& options) {
         std::error_code ec;
         std::filesystem::create_directories(options.padStemsFolder, ec);
         if (ec) {
-            throw ToolError("cannot make folder '" + options.padStemsFolder + "': " + ec.message());
+            throw ToolError("cannot make folder '" + options.padStemsFolder + "': " + ec.message(),
+                            ExitCode::Output);
         }
     }
 
@@ -239,7 +242,8 @@ void RenderCommand::run(const Options& options) {
     const int outputs = plugin->getOutputCount();
     if (options.stems && outputs < FRAME_CHANNELS) {
         throw ToolError("--stems needs a plug-in with " + std::to_string(FRAME_CHANNELS) +
-                        " outputs; this one has " + std::to_string(outputs));
+                            " outputs; this one has " + std::to_string(outputs),
+                        ExitCode::Failure);
     }
     const auto encoding =
         options.pcm24 ? AudioFileWriter::Encoding::Pcm24 : AudioFileWriter::Encoding::Float32;
@@ -265,7 +269,7 @@ void RenderCommand::run(const Options& options) {
         const int p = stemPads[s];
         std::unique_ptr<KitBuilder> solo = Wiring::makeKitBuilder();
         if (solo->open(kit) != 0) {
-            throw ToolError("the kit could not be read again for pad stems");
+            throw ToolError("the kit could not be read again for pad stems", ExitCode::Failure);
         }
         for (int q = 0; q < PAD_COUNT; ++q) {
             if (q != p) {

@@ -2,6 +2,7 @@
 // Copyright (c) 2026 the ORVIK developers
 #include "tools/orvik/render/RenderSession.h"
 
+#include "tools/orvik/common/Interruption.h"
 #include "tools/orvik/common/ResultText.h"
 #include "tools/orvik/common/ToolError.h"
 
@@ -30,11 +31,12 @@ void RenderSession::prepare(const std::vector<std::uint8_t>* kitImage) {
     plugin_.resume();
     if (kitImage) {
         if (kitImage->size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-            throw ToolError("the kit is too large to hand to the plug-in");
+            throw ToolError("the kit is too large to hand to the plug-in", ExitCode::Input);
         }
         const int result = plugin_.setChunk(kitImage->data(), static_cast<int>(kitImage->size()));
         if (result != 0) {
-            throw ToolError("the plug-in rejected the kit: " + ResultText::kitRejection(result));
+            throw ToolError("the plug-in rejected the kit: " + ResultText::kitRejection(result),
+                            ExitCode::Input);
         }
     }
 }
@@ -44,7 +46,7 @@ RenderSession::Result RenderSession::run(RenderSink& sink, const Progress& progr
     const int block = options_.blockSize;
     const int outputs = plugin_.getOutputCount();
     if (outputs < 1) {
-        throw ToolError("the plug-in has no audio outputs");
+        throw ToolError("the plug-in has no audio outputs", ExitCode::Failure);
     }
 
     // Every message with its frame, computed once.
@@ -88,6 +90,7 @@ RenderSession::Result RenderSession::run(RenderSink& sink, const Progress& progr
 
     const auto started = std::chrono::steady_clock::now();
     while (position < end) {
+        Interruption::check();
         // The block's messages, each at its offset inside the block.
         events.clear();
         const std::int64_t blockEnd = position + block;
