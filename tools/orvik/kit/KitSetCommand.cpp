@@ -84,6 +84,7 @@ void KitSetCommand::run(const Options& options) {
                             "': " + ResultText::kitRejection(result),
                         ExitCode::Input);
     }
+    const std::vector<std::uint8_t> unchanged = kit->kitImage();
     SettingParser parser(*kit);
     std::vector<ParameterLookup::Setting> settings;
     for (const std::string& text : options.settings) {
@@ -109,7 +110,12 @@ void KitSetCommand::run(const Options& options) {
         std::printf("%s = %s\n", lookup.nameOf(s.index).c_str(),
                     kit->displayOf(s.index, s.value).c_str());
     }
-    FileBytes::writeAtomically(options.kitPath, kit->kitImage());
+    const std::vector<std::uint8_t> edited = kit->kitImage();
+    if (edited == unchanged) {
+        std::printf("Unchanged %s: it already holds all that\n", options.kitPath.c_str());
+        return;
+    }
+    FileBytes::writeAtomically(options.kitPath, edited);
     std::printf("Updated %s\n", options.kitPath.c_str());
 }
 

@@ -151,8 +151,18 @@ void SampleShaper::shape(const std::string& inputPath, const std::string& output
         }
     }
     if (options.fadeOutMs > 0.0) {
-        const std::size_t fade = std::min(
-            frames, static_cast<std::size_t>(std::llround(options.fadeOutMs * rate / 1000.0)));
+        // Clipped to the sample, in doubles first so that no length can overflow.
+        const double wanted = options.fadeOutMs * rate / 1000.0;
+        const bool clipped = wanted > static_cast<double>(frames);
+        const std::size_t fade = clipped ? frames : static_cast<std::size_t>(std::llround(wanted));
+        if (clipped) {
+            std::fflush(stdout);
+            std::fprintf(stderr,
+                         "orvik: warning: --fade-out %g ms is longer than '%s' (%.1f ms); the "
+                         "fade covers the whole sample\n",
+                         options.fadeOutMs, inputPath.c_str(),
+                         1000.0 * static_cast<double>(frames) / rate);
+        }
         // Linear to zero on the last frame.
         for (std::size_t i = 0; i < fade; ++i) {
             const std::size_t f = frames - fade + i;

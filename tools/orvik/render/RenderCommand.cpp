@@ -140,7 +140,7 @@ void RenderCommand::run(const Options& options) {
     // Notes that reach no pad, counted by note.
     std::map<int, int> unplayed;
     int unplayedCount = 0;
-    std::set<int> padsHit;
+    std::map<int, int> padHits; // pad: notes on it
     for (const auto& m : schedule.messages()) {
         if (!m.isNoteOn()) {
             continue;
@@ -149,7 +149,7 @@ void RenderCommand::run(const Options& options) {
             ++unplayed[m.bytes[1]];
             ++unplayedCount;
         } else {
-            padsHit.insert(m.bytes[1] - FIRST_PAD_NOTE);
+            ++padHits[m.bytes[1] - FIRST_PAD_NOTE];
         }
     }
     std::string unplayedText;
@@ -187,23 +187,43 @@ void RenderCommand::run(const Options& options) {
     inputs.add(pluginPath, "plug-in");
     PluginBinary::requireComplete(pluginPath);
 
-    // What the pads hold, for the pad stems: loaded, not muted, and played.
-    std::vector<int> stemPads;
+    // What the pads hold: notes on a pad with no sample make no sound, and
+    // the pad stems are of the pads that are loaded, not muted, and played.
     KitContents contents;
-    if (!options.padStemsFolder.empty()) {
-        const int result = Wiring::makeKitInspector()->read(kit, contents);
-        if (result != 0) {
-            throw ToolError("the plug-in rejected kit file '" + options.kitPath +
-                                "': " + ResultText::kitRejection(result),
-                            ExitCode::Input);
+    const int rejection = Wiring::makeKitInspector()->read(kit, contents);
+    if (rejection != 0) {
+        throw ToolError("the plug-in rejected kit file '" + options.kitPath +
+                            "': " + ResultText::kitRejection(rejection),
+                        ExitCode::Input);
+    }
+    std::vector<int> stemPads;
+    std::string emptyText;
+    int emptyCount = 0;
+    int playable = 0;
+    for (const auto& [p, count] : padHits) {
+        if (!contents.pads[static_cast<std::size_t>(p)].loaded) {
+            emptyText += (emptyText.empty() ? "" : ", ") + std::to_string(p + FIRST_PAD_NUMBER) +
+                         (count > 1 ? " (" + std::to_string(count) + "x)" : "");
+            emptyCount += count;
+            continue;
         }
-        for (int p : padsHit) {
-            if (contents.pads[static_cast<std::size_t>(p)].loaded &&
-                contents.parameters[static_cast<std::size_t>(paramOf(p, KIND_MUTE))].display !=
-                    "on") {
-                stemPads.push_back(p);
-            }
+        playable += count;
+        if (!options.padStemsFolder.empty() &&
+            contents.parameters[static_cast<std::size_t>(paramOf(p, KIND_MUTE))].display != "on") {
+            stemPads.push_back(p);
         }
+    }
+    const std::string emptyMessage =
+        std::to_string(emptyCount) + " note" + (emptyCount == 1 ? "" : "s") +
+        " played pads that hold no sample (pad " + emptyText + ") and made no sound";
+    if (options.strict && emptyCount > 0) {
+        throw ToolError(emptyMessage, ExitCode::Input);
+    }
+    if (playable == 0 && options.seconds <= 0.0) {
+        throw ToolError("MIDI file '" + options.midiPath +
+                            "' has no note that plays a pad with a sample (use --seconds to "
+                            "render it anyway)",
+                        ExitCode::Input);
     }
 
     // Every file this render writes, checked against every input before the
@@ -334,9 +354,12 @@ void RenderCommand::run(const Options& options) {
     if (result.wallSeconds > 0.0) {
         std::printf("Speed: %.1fx real time\n", seconds / result.wallSeconds);
     }
+    std::fflush(stdout);
     if (unplayedCount > 0) {
-        std::fflush(stdout);
         std::fprintf(stderr, "orvik: warning: %s\n", unplayedMessage.c_str());
+    }
+    if (emptyCount > 0) {
+        std::fprintf(stderr, "orvik: warning: %s\n", emptyMessage.c_str());
     }
 }
 
