@@ -20,7 +20,7 @@
 #include "files/SampleSlot.h"
 #include "params/Kit.h"
 #include "params/ParameterTemplates.h"
-#include "tools/orvik/MidiSchedule.h"
+#include "tools/orvik/render/MidiSchedule.h"
 
 #include "FloorLoops.h"
 

@@ -5,7 +5,7 @@
 // per check: "PASS name" or "FAIL name: why", then "N passed, N failed".
 // Usage: orvik_windows_tests [path of ORVIK.dll]
 
-#include "tests/host/PluginChecks.h"
+#include "tests/inprocess/PluginChecks.h"
 
 #include <cstdio>
 

@@ -6,7 +6,7 @@
 // by frame, the other block by block. Every output double and the whole pool
 // must agree after every block.
 
-#include "VoiceFixture.h"
+#include "tests/unit/engine/EngineRig.h"
 
 #include <gtest/gtest.h>
 

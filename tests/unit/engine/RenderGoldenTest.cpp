@@ -17,7 +17,7 @@
 //   ORVIK_GOLDEN_PRINT=1 build/linux/tests/unit/engine/unit_engine --gtest_filter='RenderGolden.*'
 // and paste it over GROUP_HASHES below (and the totals from the failure).
 
-#include "VoiceFixture.h"
+#include "tests/unit/engine/EngineRig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 the ORVIK developers
-#include "VoiceFixture.h"
+#include "tests/unit/engine/EngineRig.h"
 
 #include "engine/EditorLink.h"
 

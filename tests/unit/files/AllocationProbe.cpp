@@ -3,7 +3,7 @@
 // Replaces the array allocation functions of the test program so a test can see how much
 // memory a read asked for. Everything goes through malloc and free, so the sanitizers still
 // watch every block.
-#include "SampleTestSupport.h"
+#include "tests/support/SampleTestSupport.h"
 
 #include <atomic>
 #include <cstdlib>

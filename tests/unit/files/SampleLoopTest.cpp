@@ -2,7 +2,7 @@
 // Copyright (c) 2026 the ORVIK developers
 // Root notes and loops: WAV smpl chunks written by libsndfile, AIFF INST and MARK chunks
 // written by libaudiofile, and hand-built chunks for what neither writes.
-#include "SampleTestSupport.h"
+#include "tests/support/SampleTestSupport.h"
 
 #include "files/FileConstants.h"
 #include "files/SampleFileReader.h"

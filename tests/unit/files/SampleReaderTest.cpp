@@ -2,7 +2,7 @@
 // Copyright (c) 2026 the ORVIK developers
 // The reader against files written by sox, and against a few hand-built files for the
 // layouts no writer produces.
-#include "SampleTestSupport.h"
+#include "tests/support/SampleTestSupport.h"
 
 #include "files/FileConstants.h"
 #include "files/SampleFileReader.h"

@@ -4,7 +4,7 @@
 // Loading files into pads and clearing pads: names, failure words, the folder memory, the
 // busy flag around the swap, and the open dialog through stand-in dialog programs.
 
-#include "PadLoadingSupport.h"
+#include "tests/unit/engine/PadLoadingSupport.h"
 
 #include "files/FileConstants.h"
 
@@ -66,7 +66,7 @@ TEST_F(PadLoading, AcceptedFilesNameThePadAndRememberTheFolder) {
         EXPECT_EQ(std::memcmp(data.data(), samples.data(), data.size()), 0);
         EXPECT_EQ(std::string(rig.engine->samplePath), (folder / "good").string() + "/");
         EXPECT_TRUE(rig.engine->isReady());
-        EXPECT_FALSE(rig.kit->isLocked());
+        EXPECT_FALSE(rig.kit.isLocked());
     }
 }
 
@@ -102,7 +102,7 @@ TEST_F(PadLoading, RefusedFilesEmptyThePadAndKeepTheFolder) {
         EXPECT_EQ(rig.engine->sampleSlots[2].frameCount, 0);
         EXPECT_EQ(std::string(rig.engine->samplePath), (folder / "good").string() + "/");
         EXPECT_TRUE(rig.engine->isReady());
-        EXPECT_FALSE(rig.kit->isLocked());
+        EXPECT_FALSE(rig.kit.isLocked());
     }
 }
 
@@ -125,7 +125,7 @@ TEST_F(PadLoading, ClearEmptiesOnlyThatPadAndStopsTheVoices) {
     EXPECT_EQ(rig.engine->padSampleData[1], nullptr);
     EXPECT_NE(rig.engine->padSampleData[2], nullptr);
     EXPECT_TRUE(rig.engine->isReady());
-    EXPECT_FALSE(rig.kit->isLocked());
+    EXPECT_FALSE(rig.kit.isLocked());
 }
 
 // While the kit's busy flag is held elsewhere (an audio block, a parameter write), the file
@@ -135,7 +135,7 @@ TEST_F(PadLoading, TheFileIsReadBeforeTheBusyFlagIsTaken) {
     ASSERT_GE(watch, 0);
     ASSERT_GE(inotify_add_watch(watch, goodPath.c_str(), IN_CLOSE_NOWRITE), 0);
 
-    ASSERT_TRUE(rig.kit->tryLock());
+    ASSERT_TRUE(rig.kit.tryLock());
     std::atomic<bool> done{false};
     char name[PAD_NAME_SIZE] = {};
     std::thread loader([&] {
@@ -149,7 +149,7 @@ TEST_F(PadLoading, TheFileIsReadBeforeTheBusyFlagIsTaken) {
     EXPECT_TRUE(rig.engine->isReady());
     EXPECT_FALSE(done.load());
     EXPECT_EQ(rig.engine->padSampleData[6], nullptr);
-    rig.kit->unlock();
+    rig.kit.unlock();
     loader.join();
     close(watch);
     EXPECT_STREQ(name, "Kick 01");

@@ -4,7 +4,7 @@
 // Loads the built plug-in binary through the host library, as a sequencer
 // does, and runs every shared check as its own test case.
 
-#include "tests/host/PluginChecks.h"
+#include "tests/inprocess/PluginChecks.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,6 @@
 #include "PadLoadingSupport.h"
 
 #include "files/FileConstants.h"
-#include "params/ParameterTemplates.h"
 
 #include <sndfile.h>
 
@@ -14,38 +13,6 @@
 #include <sys/stat.h>
 
 namespace orvik::test {
-
-EngineRig::EngineRig() {
-    ParameterTemplates templates;
-    kit = std::make_unique<Kit>(PROGRAM_COUNT, PARAM_COUNT, "Kit", templates.table());
-    engine = std::make_unique<SoundEngine>(kit.get());
-    EXPECT_EQ(engine->init(44100), 0);
-    EXPECT_EQ(engine->setSampleRate(44100), 0);
-    engine->selectProgram(0);
-    engine->applyParameterChanges(true);
-    engine->editor = &editor;
-}
-
-EngineRig::~EngineRig() {
-    engine.reset();
-}
-
-Bytes EngineRig::image() {
-    std::int32_t size = 0;
-    const std::uint8_t* p = engine->serializeKit(&size);
-    return p ? Bytes(p, p + size) : Bytes();
-}
-
-Bytes EngineRig::padData(int pad) {
-    const SampleSlot& s = engine->sampleSlots[pad];
-    if (engine->padSampleData[pad] == nullptr) {
-        return {};
-    }
-    EXPECT_EQ(engine->padSampleData[pad], s.frames);
-    EXPECT_EQ(engine->padSampleFormat[pad], &s);
-    const auto* b = reinterpret_cast<const std::uint8_t*>(s.frames);
-    return Bytes(b, b + s.dataBytes());
-}
 
 void writeSampleFile(const std::string& path, const std::vector<std::int16_t>& samples, int rate,
                      int channels, bool eightBit, bool aiff) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 the ORVIK developers
-#include "SampleTestSupport.h"
+#include "tests/support/SampleTestSupport.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 // The kit image: its layout, a bit-for-bit round trip, images that are refused without
 // changing anything, the record check of slot restoring, and kit files and their dialogs.
 
-#include "PadLoadingSupport.h"
+#include "tests/unit/engine/PadLoadingSupport.h"
 
 #include "files/FileConstants.h"
 #include "files/SlotRestore.h"
@@ -114,7 +114,7 @@ TEST_F(KitImage, AnImageReadBackIsTheSameBitForBit) {
             }
         }
         EXPECT_TRUE(r->engine->isReady());
-        EXPECT_FALSE(r->kit->isLocked());
+        EXPECT_FALSE(r->kit.isLocked());
     }
 }
 
@@ -163,7 +163,7 @@ TEST_F(KitImage, RefusedImagesChangeNothing) {
         EXPECT_EQ(rig.editor.shown, 0);
         EXPECT_EQ(rig.image(), before);
         EXPECT_TRUE(rig.engine->isReady());
-        EXPECT_FALSE(rig.kit->isLocked());
+        EXPECT_FALSE(rig.kit.isLocked());
     }
     EXPECT_EQ(rig.engine->deserializeKit(nullptr, 100), 70);
     EXPECT_EQ(rig.engine->deserializeKit(good.data(), 0), 70);
@@ -318,7 +318,7 @@ TEST_F(KitImage, KitFilesSaveAndOpenByTheirExtension) {
     EXPECT_EQ(other.engine->loadKitFile(path("kits/copy.Ovk").c_str()), 24);
     EXPECT_EQ(other.engine->loadKitFile(path("kits/empty.ovk").c_str()), 24);
     EXPECT_TRUE(other.engine->isReady());
-    EXPECT_FALSE(other.kit->isLocked());
+    EXPECT_FALSE(other.kit.isLocked());
 }
 
 TEST_F(KitImage, AKitFileThatCannotBeCreatedSaysSo) {

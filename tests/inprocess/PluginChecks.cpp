@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 the ORVIK developers
-#include "tests/host/PluginChecks.h"
+#include "tests/inprocess/PluginChecks.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,16 +2,18 @@
 // Copyright (c) 2026 the ORVIK developers
 #pragma once
 
-// A playing engine for the voice, pool and render tests: the kit with its
-// default parameters, samples put straight into pad slots, parameter writes
-// as the host makes them, MIDI through the intake, and blocks rendered as
-// the audio callback renders them (busy flag, parameter pass, frames).
+// The engine the engine tests drive: the kit with its default parameters at
+// a chosen rate with program 0 applied, a stand-in for the editor (closed
+// unless a test opens it), samples put straight into pad slots, parameter
+// writes as the host makes them, MIDI through the intake, blocks rendered as
+// the audio callback renders them (busy flag, parameter pass, frames), and
+// the kit image as bytes.
 
+#include "engine/EditorLink.h"
 #include "engine/SoundEngine.h"
 #include "files/SampleSlot.h"
 #include "params/Kit.h"
 #include "params/ParameterTemplates.h"
-#include "platform/vst/VstTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,26 @@ inline float maxVoicesValue(int n) {
     return (n - 1) / 63.0f;
 }
 
+// The engine's view of an editor whose window is closed or open, recording what reaches it.
+class FakeEditor : public EditorLink {
+public:
+    bool open = false;
+    char names[PAD_COUNT][PAD_NAME_SIZE] = {};
+    int selected = 0;
+    int shown = 0;
+    int refreshes = 0;
+
+    bool isOpen() const override { return open; }
+    char* padName(int pad) override { return names[pad]; }
+    void showPadName(int, const char*) override { ++shown; }
+    int selectedPad() const override { return selected; }
+    void setSelectedPad(int pad) override { selected = pad; }
+    void refreshSelectedPad(int) override { ++refreshes; }
+    void refreshPadStrips() override { ++refreshes; }
+    void refreshGlobals() override { ++refreshes; }
+    void setPadLight(int, bool) override {}
+};
+
 class EngineRig {
 public:
     explicit EngineRig(int rate = 44100)
@@ -74,7 +96,10 @@ public:
         EXPECT_EQ(engine->setSampleRate(rate), RESULT_OK);
         engine->selectProgram(0);
         engine->applyParameterChanges(true);
+        engine->editor = &editor;
     }
+
+    ParameterDescriptor& param(int index) { return *engine->params[index]; }
 
     void set(int index, float value) {
         ParameterDescriptor* d = kit.getProgramParams(0)[index];
@@ -104,25 +129,14 @@ public:
     void noteOff(int note, int delta = 0) { engine->queueEvent(EVENT_NOTE_OFF, note, 0, delta); }
 
     void midi(const std::vector<Midi>& messages) {
-        std::vector<VstMidiEvent> events(messages.size());
-        std::vector<unsigned char> block(offsetof(VstEvents, events) +
-                                         (messages.size() + 2) * sizeof(VstEvent*));
-        auto* list = reinterpret_cast<VstEvents*>(block.data());
-        list->numEvents = static_cast<VstInt32>(messages.size());
-        list->reserved = 0;
-        VstEvent** pointers = list->events;
+        std::vector<MidiEvent> events(messages.size());
         for (std::size_t i = 0; i < messages.size(); ++i) {
-            VstMidiEvent& e = events[i];
-            e = VstMidiEvent{};
-            e.type = kVstMidiType;
-            e.byteSize = kVstMidiEventByteSize;
-            e.deltaFrames = messages[i].deltaFrames;
-            e.midiData[0] = static_cast<char>(messages[i].status);
-            e.midiData[1] = static_cast<char>(messages[i].data1);
-            e.midiData[2] = static_cast<char>(messages[i].data2);
-            pointers[i] = reinterpret_cast<VstEvent*>(&e);
+            events[i].deltaFrames = messages[i].deltaFrames;
+            events[i].status = static_cast<std::uint8_t>(messages[i].status);
+            events[i].data1 = static_cast<std::uint8_t>(messages[i].data1);
+            events[i].data2 = static_cast<std::uint8_t>(messages[i].data2);
         }
-        EXPECT_EQ(engine->processEvents(list), 1);
+        engine->processEvents(events.data(), static_cast<int>(events.size()));
     }
 
     // One audio block as the callback renders it (with the block render, or
@@ -166,8 +180,27 @@ public:
         return v;
     }
 
+    // serializeKit's image as bytes.
+    std::vector<std::uint8_t> image() {
+        std::int32_t size = 0;
+        const std::uint8_t* p = engine->serializeKit(&size);
+        return p ? std::vector<std::uint8_t>(p, p + size) : std::vector<std::uint8_t>();
+    }
+    // The pad's sample data bytes, empty when the pad has none.
+    std::vector<std::uint8_t> padData(int pad) {
+        const SampleSlot& s = engine->sampleSlots[pad];
+        if (engine->padSampleData[pad] == nullptr) {
+            return {};
+        }
+        EXPECT_EQ(engine->padSampleData[pad], s.frames);
+        EXPECT_EQ(engine->padSampleFormat[pad], &s);
+        const auto* b = reinterpret_cast<const std::uint8_t*>(s.frames);
+        return std::vector<std::uint8_t>(b, b + s.dataBytes());
+    }
+
     ParameterTemplates templates;
     Kit kit;
+    FakeEditor editor;
     std::unique_ptr<SoundEngine> engine;
 };
 

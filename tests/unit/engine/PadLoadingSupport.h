@@ -2,55 +2,16 @@
 // Copyright (c) 2026 the ORVIK developers
 #pragma once
 
-// Helpers for the pad loading, rate halving and kit image tests: an engine with its kit and a
-// stand-in for the editor's pad names, sample files written by libsndfile, kit images built
-// byte by byte, and stand-in dialog programs placed first on PATH.
+// Helpers for the pad loading and kit image tests: sample files written by libsndfile, kit
+// images built byte by byte, and stand-in dialog programs placed first on PATH.
 
-#include "SampleTestSupport.h"
-#include "engine/EditorLink.h"
-#include "engine/SoundEngine.h"
-#include "params/Kit.h"
+#include "tests/support/SampleTestSupport.h"
+#include "tests/unit/engine/EngineRig.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace orvik::test {
-
-// The engine's view of an editor whose window is closed or open, recording what reaches it.
-class FakeEditor : public EditorLink {
-public:
-    bool open = false;
-    char names[PAD_COUNT][PAD_NAME_SIZE] = {};
-    int selected = 0;
-    int shown = 0;
-    int refreshes = 0;
-
-    bool isOpen() const override { return open; }
-    char* padName(int pad) override { return names[pad]; }
-    void showPadName(int, const char*) override { ++shown; }
-    int selectedPad() const override { return selected; }
-    void setSelectedPad(int pad) override { selected = pad; }
-    void refreshSelectedPad(int) override { ++refreshes; }
-    void refreshPadStrips() override { ++refreshes; }
-    void refreshGlobals() override { ++refreshes; }
-    void setPadLight(int, bool) override {}
-};
-
-// A kit, its engine at 44100 Hz with program 0 applied, and a closed fake editor.
-struct EngineRig {
-    EngineRig();
-    ~EngineRig();
-    std::unique_ptr<Kit> kit;
-    std::unique_ptr<SoundEngine> engine;
-    FakeEditor editor;
-
-    ParameterDescriptor& param(int index) { return *engine->params[index]; }
-    // serializeKit's image as bytes.
-    Bytes image();
-    // The pad's sample data bytes, empty when the pad has none.
-    Bytes padData(int pad);
-};
 
 // A 16-bit mono (or stereo, 8-bit) sample file written by libsndfile.
 void writeSampleFile(const std::string& path, const std::vector<std::int16_t>& samples, int rate,
