@@ -10,7 +10,7 @@
 #include "editor/SamplerEditor.h"
 #include "engine/SoundEngine.h"
 #include "files/SampleSlot.h"
-#include "plugin/SamplerPlugin.h"
+#include "plugin/vst2/SamplerPlugin.h"
 
 #include <gtest/gtest.h>
 
