@@ -12,6 +12,7 @@
 #include "engine/EditorLink.h"
 #include "engine/SoundEngine.h"
 #include "files/SampleSlot.h"
+#include "params/BusyGuard.h"
 #include "params/Kit.h"
 #include "params/ParameterTemplates.h"
 
@@ -142,7 +143,7 @@ public:
     // frame by frame with the reference render).
     std::vector<Frame> block(int frames, bool frameByFrame = false) {
         std::vector<Frame> out(static_cast<std::size_t>(frames));
-        kit.lockSpinning();
+        const BusyGuard busy(kit, BusyGuard::Wait::Spinning);
         engine->applyParameterChanges(false);
         if (frameByFrame) {
             for (int i = 0; i < frames; ++i) {
@@ -162,7 +163,6 @@ public:
                 }
             }
         }
-        kit.unlock();
         return out;
     }
 

@@ -7,6 +7,7 @@
 #include "tests/unit/engine/PadLoadingSupport.h"
 
 #include "files/FileConstants.h"
+#include "params/BusyGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +136,8 @@ TEST_F(PadLoading, TheFileIsReadBeforeTheBusyFlagIsTaken) {
     ASSERT_GE(watch, 0);
     ASSERT_GE(inotify_add_watch(watch, goodPath.c_str(), IN_CLOSE_NOWRITE), 0);
 
-    ASSERT_TRUE(rig.kit.tryLock());
+    BusyGuard busy(rig.kit, BusyGuard::Wait::Try);
+    ASSERT_TRUE(busy.owns());
     std::atomic<bool> done{false};
     char name[PAD_NAME_SIZE] = {};
     std::thread loader([&] {
@@ -149,7 +151,7 @@ TEST_F(PadLoading, TheFileIsReadBeforeTheBusyFlagIsTaken) {
     EXPECT_TRUE(rig.engine->isReady());
     EXPECT_FALSE(done.load());
     EXPECT_EQ(rig.engine->padSampleData[6], nullptr);
-    rig.kit.unlock();
+    busy.release();
     loader.join();
     close(watch);
     EXPECT_STREQ(name, "Kick 01");
