@@ -186,11 +186,6 @@ public:
     // change failed and left them pointing at freed filter tables). Written only by the
     // rate change, under the busy flag when the audio thread may run.
     void setReady(bool on) { ready.store(on && voicesUsable ? 1 : 0, std::memory_order_release); }
-    int getVoiceLimit() const { return voiceLimit; }
-    VoiceList& padList(int pad) { return padLists[pad]; }
-    VoiceList& noteList(int note) { return noteLists[note]; }
-    VoiceList& getFreeList() { return freeList; }
-    int getPadOutput(int pad) const { return padOutput[pad]; }
     Kit* getKit() const { return kit; }
     // First frame of the pad's sample; null when empty or outside 0..15.
     const std::int16_t* getPadSampleData(int pad) const;

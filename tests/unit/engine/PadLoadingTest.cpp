@@ -111,15 +111,15 @@ TEST_F(PadLoading, ClearEmptiesOnlyThatPadAndStopsTheVoices) {
     load(1, goodPath);
     load(2, goodPath);
     // A voice taken from the pool, as a sounding note holds it.
-    VoiceNode* node = rig.engine->getFreeList().head;
-    rig.engine->getFreeList().remove(node);
-    rig.engine->padList(1).append(node);
+    VoiceNode* node = rig.engine->freeList.head;
+    rig.engine->freeList.remove(node);
+    rig.engine->padLists[1].append(node);
 
     rig.engine->clearPadSample(1);
     EXPECT_EQ(rig.engine->padSampleData[1], nullptr);
     EXPECT_NE(rig.engine->padSampleData[2], nullptr);
-    EXPECT_TRUE(rig.engine->padList(1).isEmpty());
-    EXPECT_EQ(rig.engine->getFreeList().size(), rig.engine->getVoiceLimit());
+    EXPECT_TRUE(rig.engine->padLists[1].isEmpty());
+    EXPECT_EQ(rig.engine->freeList.size(), rig.engine->voiceLimit);
 
     // Clearing an empty pad changes nothing else.
     rig.engine->clearPadSample(1);

@@ -109,7 +109,7 @@ TEST_F(AudioCallbackTest, DisplayRequestsRunThePassFirst) {
     char text[64];
     plugin->getParameterDisplay(26 * 3 + 0, text);
     EXPECT_STREQ(text, "2");
-    EXPECT_EQ(engine->getPadOutput(3), 3);
+    EXPECT_EQ(engine->padOutput[3], 3);
     EXPECT_FALSE(plugin->getKit()->isLocked());
 }
 
