@@ -236,7 +236,9 @@ public:
     std::int32_t kitImageSize = 0;
     std::size_t kitImageCapacity = 0;
     // Serialises the operations that read or replace the kit's samples (chunks, kit files,
-    // sample loads and clears) among themselves. The audio thread never takes it.
+    // sample loads and clears, program changes: a save reads the program) among themselves,
+    // and one rate change at a time. Taken before the busy flag; the audio thread never
+    // takes it, so slow work (images, tables, files) is done under it.
     std::mutex kitOperations;
     // The marks the running pass took, one per parameter.
     std::uint8_t passMarks[PARAM_COUNT] = {};
