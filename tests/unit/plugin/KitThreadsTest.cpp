@@ -2,8 +2,9 @@
 // Copyright (c) 2026 the ORVIK developers
 
 // The plug-in under concurrent use, as hosts call it: audio blocks on one thread while others
-// write parameters (the Selector too), ask for display texts, switch programs, audition pads
-// and take and restore the chunk, with the editor open and idled on the thread that opened it.
+// write parameters (the Selector too), ask for display texts, switch programs and rates,
+// audition pads and take and restore the chunk, with the editor open and idled on the thread
+// that opened it.
 // Under ThreadSanitizer (the linux-tsan preset) any unguarded access shows as a race report;
 // in every build the calls must finish and leave a kit that round-trips through the chunk.
 
@@ -111,7 +112,12 @@ TEST(KitThreads, HostCallsFromManyThreadsFinishAndLeaveAWholeKit) {
     std::thread programs([&] {
         for (int i = 0; i < rounds / 4; ++i) {
             plugin->setProgram(0);
+            // Now and then a rate change: its tables are built while the audio runs.
+            if (i % 25 == 0) {
+                plugin->setSampleRate(i % 50 == 0 ? 48000.0f : 44100.0f);
+            }
         }
+        plugin->setSampleRate(44100.0f);
         --running;
     });
     std::thread auditions([&] {
