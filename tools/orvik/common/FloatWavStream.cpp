@@ -2,6 +2,7 @@
 // Copyright (c) 2026 the ORVIK developers
 #include "tools/orvik/common/FloatWavStream.h"
 
+#include "files/ByteOrder.h"
 #include "tools/orvik/common/ToolConstants.h"
 #include "tools/orvik/common/ToolError.h"
 
@@ -80,27 +81,54 @@ void FloatWavStream::put(const std::uint8_t* bytes, std::size_t count, std::int6
     }
 }
 
-void FloatWavStream::write(const float* interleaved, std::int64_t frames) {
+void FloatWavStream::reserve(std::int64_t frames) {
     const std::uint64_t bytes = static_cast<std::uint64_t>(frames) *
                                 static_cast<std::uint64_t>(channels_) * BYTES_PER_SAMPLE;
     if (HEADER_SIZE - 8 + dataBytes_ + bytes > MAX_RIFF_BYTES) {
         throw ToolError("the WAV file would pass 4 GiB, the most a WAV file holds",
                         ExitCode::Output);
     }
-    buffer_.clear();
-    const std::size_t samples =
-        static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels_);
-    for (std::size_t i = 0; i < samples; ++i) {
-        std::uint32_t bits = 0;
-        std::memcpy(&bits, &interleaved[i], sizeof bits);
-        putLe32(buffer_, bits);
-    }
-    // Appended after the header; the file offset follows the writes.
-    put(buffer_.data(), buffer_.size(), -1);
     dataBytes_ += bytes;
+    if (block_.empty()) {
+        block_.resize(WAV_WRITE_BLOCK_BYTES);
+    }
+}
+
+void FloatWavStream::append(float sample) {
+    if (used_ + BYTES_PER_SAMPLE > block_.size()) {
+        flush();
+    }
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &sample, sizeof bits);
+    writeLe32(block_.data() + used_, bits);
+    used_ += BYTES_PER_SAMPLE;
+}
+
+void FloatWavStream::flush() {
+    // Appended after the header; the file offset follows the writes.
+    put(block_.data(), used_, -1);
+    used_ = 0;
+}
+
+void FloatWavStream::write(const float* interleaved, std::int64_t frames) {
+    reserve(frames);
+    const std::int64_t samples = frames * channels_;
+    for (std::int64_t i = 0; i < samples; ++i) {
+        append(interleaved[i]);
+    }
+}
+
+void FloatWavStream::writePlanar(const float* const* channels, std::int64_t frames) {
+    reserve(frames);
+    for (std::int64_t f = 0; f < frames; ++f) {
+        for (int c = 0; c < channels_; ++c) {
+            append(channels[c][f]);
+        }
+    }
 }
 
 void FloatWavStream::finish() {
+    flush();
     std::vector<std::uint8_t> v;
     putLe32(v, static_cast<std::uint32_t>(HEADER_SIZE - 8 + dataBytes_));
     put(v.data(), 4, RIFF_SIZE_OFFSET);
