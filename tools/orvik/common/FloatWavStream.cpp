@@ -6,6 +6,7 @@
 #include "tools/orvik/common/ToolConstants.h"
 #include "tools/orvik/common/ToolError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -94,37 +95,50 @@ void FloatWavStream::reserve(std::int64_t frames) {
     }
 }
 
-void FloatWavStream::append(float sample) {
-    if (used_ + BYTES_PER_SAMPLE > block_.size()) {
-        flush();
-    }
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &sample, sizeof bits);
-    writeLe32(block_.data() + used_, bits);
-    used_ += BYTES_PER_SAMPLE;
-}
-
 void FloatWavStream::flush() {
     // Appended after the header; the file offset follows the writes.
     put(block_.data(), used_, -1);
     used_ = 0;
 }
 
-void FloatWavStream::write(const float* interleaved, std::int64_t frames) {
+template <typename SampleAt>
+void FloatWavStream::gather(std::int64_t frames, const SampleAt& sampleAt) {
     reserve(frames);
-    const std::int64_t samples = frames * channels_;
-    for (std::int64_t i = 0; i < samples; ++i) {
-        append(interleaved[i]);
+    // Locals, not members: the byte stores below may alias anything, and the
+    // compiler would read every member again after each of them.
+    const int channels = channels_;
+    const std::size_t frameBytes = static_cast<std::size_t>(channels) * BYTES_PER_SAMPLE;
+    std::int64_t f = 0;
+    while (f < frames) {
+        if (block_.size() - used_ < frameBytes) {
+            flush();
+        }
+        const auto room = static_cast<std::int64_t>((block_.size() - used_) / frameBytes);
+        const std::int64_t end = f + std::min(room, frames - f);
+        std::uint8_t* out = block_.data() + used_;
+        used_ += static_cast<std::size_t>(end - f) * frameBytes;
+        for (; f < end; ++f) {
+            for (int c = 0; c < channels; ++c) {
+                std::uint32_t bits = 0;
+                const float sample = sampleAt(f, c);
+                std::memcpy(&bits, &sample, sizeof bits);
+                writeLe32(out, bits);
+                out += BYTES_PER_SAMPLE;
+            }
+        }
     }
 }
 
+void FloatWavStream::write(const float* interleaved, std::int64_t frames) {
+    gather(frames,
+           [interleaved, this](std::int64_t f, int c) { return interleaved[f * channels_ + c]; });
+}
+
 void FloatWavStream::writePlanar(const float* const* channels, std::int64_t frames) {
-    reserve(frames);
-    for (std::int64_t f = 0; f < frames; ++f) {
-        for (int c = 0; c < channels_; ++c) {
-            append(channels[c][f]);
-        }
-    }
+    // The channel pointers copied, for the same reason as in gather().
+    std::vector<const float*> buffers(channels, channels + channels_);
+    gather(frames,
+           [&buffers](std::int64_t f, int c) { return buffers[static_cast<std::size_t>(c)][f]; });
 }
 
 void FloatWavStream::finish() {

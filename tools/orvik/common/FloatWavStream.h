@@ -33,8 +33,9 @@ private:
 
     void put(const std::uint8_t* bytes, std::size_t count, std::int64_t offset);
     void reserve(std::int64_t frames);
-    void append(float sample);
     void flush();
+    // Puts frames (sampleAt(frame, channel) gives each sample) into blocks.
+    template <typename SampleAt> void gather(std::int64_t frames, const SampleAt& sampleAt);
 };
 
 } // namespace orvik

@@ -171,7 +171,7 @@ void RenderCommand::run(const Options& options) {
     ro.sampleRate = options.rate;
     ro.blockSize = options.blockSize;
     ro.seconds = options.seconds;
-    const std::uint64_t bytesPerFrame = STEREO_CHANNELS * (options.pcm24 ? 3u : 4u);
+    const std::uint64_t bytesPerFrame = std::uint64_t{STEREO_CHANNELS} * (options.pcm24 ? 3u : 4u);
     const auto longest = static_cast<std::uint64_t>(RenderSession::longestFrames(schedule, ro));
     if (longest > (MAX_RIFF_BYTES - WAV_HEADER_ALLOWANCE) / bytesPerFrame) {
         char text[200];
