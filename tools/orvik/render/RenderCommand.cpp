@@ -6,6 +6,7 @@
 #include "tools/orvik/common/AudioFileWriter.h"
 #include "tools/orvik/common/FileBytes.h"
 #include "tools/orvik/common/InputFiles.h"
+#include "tools/orvik/common/Interruption.h"
 #include "tools/orvik/common/ResultText.h"
 #include "tools/orvik/common/ToolError.h"
 #include "tools/orvik/render/MidiSchedule.h"
@@ -119,6 +120,10 @@ std::string RenderCommand::padStemName(int pad, const std::string& padName) {
 }
 
 void RenderCommand::run(const Options& options) {
+    // A render can run for minutes: SIGINT and SIGTERM end it cleanly, checked
+    // between blocks. The kit commands keep the default (their outputs are
+    // unnamed until complete, so the signal leaves nothing either).
+    Interruption::install();
     const std::vector<std::uint8_t> kit =
         FileBytes::read(options.kitPath, "kit file", static_cast<std::uint64_t>(INT_MAX));
     if (kit.empty()) {
@@ -318,6 +323,7 @@ void RenderCommand::run(const Options& options) {
         }
     }
 
+    Interruption::check(); // a signal after the last block still writes nothing
     // The mix last: a new mix means the stems beside it are of the same render.
     for (auto& s : padStems) {
         s->commit();
