@@ -245,10 +245,16 @@ void RenderCommand::run(const Options& options) {
                                 padStemName(p, contents.pads[static_cast<std::size_t>(p)].name))
                                    .string());
     }
+    // Nor may two outputs be one file (a pad stem named like the mix beside it).
+    std::set<std::filesystem::path> written{std::filesystem::weakly_canonical(options.outputPath)};
     inputs.refuseOutput(options.outputPath);
     for (const auto& paths : {stemPaths, padStemPaths}) {
         for (const std::string& path : paths) {
             inputs.refuseOutput(path);
+            if (!written.insert(std::filesystem::weakly_canonical(path)).second) {
+                throw ToolError("output '" + path + "' would be written twice by this render",
+                                ExitCode::Usage);
+            }
         }
     }
     if (!options.padStemsFolder.empty()) {
