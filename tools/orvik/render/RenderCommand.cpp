@@ -246,12 +246,17 @@ void RenderCommand::run(const Options& options) {
                                    .string());
     }
     // Nor may two outputs be one file (a pad stem named like the mix beside it).
-    std::set<std::filesystem::path> written{std::filesystem::weakly_canonical(options.outputPath)};
+    const auto resolved = [](const std::string& path) {
+        std::error_code ec;
+        const std::filesystem::path full = std::filesystem::weakly_canonical(path, ec);
+        return ec ? std::filesystem::path(path) : full;
+    };
+    std::set<std::filesystem::path> written{resolved(options.outputPath)};
     inputs.refuseOutput(options.outputPath);
     for (const auto& paths : {stemPaths, padStemPaths}) {
         for (const std::string& path : paths) {
             inputs.refuseOutput(path);
-            if (!written.insert(std::filesystem::weakly_canonical(path)).second) {
+            if (!written.insert(resolved(path)).second) {
                 throw ToolError("output '" + path + "' would be written twice by this render",
                                 ExitCode::Usage);
             }
