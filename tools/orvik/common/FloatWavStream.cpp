@@ -7,6 +7,7 @@
 #include "tools/orvik/common/ToolError.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -91,54 +92,62 @@ void FloatWavStream::reserve(std::int64_t frames) {
     }
     dataBytes_ += bytes;
     if (block_.empty()) {
-        block_.resize(WAV_WRITE_BLOCK_BYTES);
+        block_.resize(WAV_WRITE_BLOCK_BYTES / BYTES_PER_SAMPLE);
     }
 }
 
 void FloatWavStream::flush() {
-    // Appended after the header; the file offset follows the writes.
-    put(block_.data(), used_, -1);
+    // Appended after the header; the file offset follows the writes. On a
+    // little-endian machine the floats' bytes are already in the file's order.
+    if constexpr (std::endian::native == std::endian::little) {
+        put(reinterpret_cast<const std::uint8_t*>(block_.data()), used_ * BYTES_PER_SAMPLE, -1);
+    } else {
+        std::vector<std::uint8_t> bytes(used_ * BYTES_PER_SAMPLE);
+        for (std::size_t i = 0; i < used_; ++i) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &block_[i], sizeof bits);
+            writeLe32(bytes.data() + i * BYTES_PER_SAMPLE, bits);
+        }
+        put(bytes.data(), bytes.size(), -1);
+    }
     used_ = 0;
 }
 
-template <typename SampleAt>
-void FloatWavStream::gather(std::int64_t frames, const SampleAt& sampleAt) {
+template <typename Fill> void FloatWavStream::gather(std::int64_t frames, const Fill& fill) {
     reserve(frames);
-    // Locals, not members: the byte stores below may alias anything, and the
-    // compiler would read every member again after each of them.
-    const int channels = channels_;
-    const std::size_t frameBytes = static_cast<std::size_t>(channels) * BYTES_PER_SAMPLE;
+    const auto channels = static_cast<std::size_t>(channels_);
     std::int64_t f = 0;
     while (f < frames) {
-        if (block_.size() - used_ < frameBytes) {
+        if (block_.size() - used_ < channels) {
             flush();
         }
-        const auto room = static_cast<std::int64_t>((block_.size() - used_) / frameBytes);
-        const std::int64_t end = f + std::min(room, frames - f);
-        std::uint8_t* out = block_.data() + used_;
-        used_ += static_cast<std::size_t>(end - f) * frameBytes;
-        for (; f < end; ++f) {
-            for (int c = 0; c < channels; ++c) {
-                std::uint32_t bits = 0;
-                const float sample = sampleAt(f, c);
-                std::memcpy(&bits, &sample, sizeof bits);
-                writeLe32(out, bits);
-                out += BYTES_PER_SAMPLE;
-            }
-        }
+        const auto room = static_cast<std::int64_t>((block_.size() - used_) / channels);
+        const std::int64_t count = std::min(room, frames - f);
+        fill(block_.data() + used_, f, count);
+        used_ += static_cast<std::size_t>(count) * channels;
+        f += count;
     }
 }
 
 void FloatWavStream::write(const float* interleaved, std::int64_t frames) {
-    gather(frames,
-           [interleaved, this](std::int64_t f, int c) { return interleaved[f * channels_ + c]; });
+    const auto channels = static_cast<std::int64_t>(channels_);
+    gather(frames, [interleaved, channels](float* out, std::int64_t from, std::int64_t count) {
+        std::copy(interleaved + from * channels, interleaved + (from + count) * channels, out);
+    });
 }
 
 void FloatWavStream::writePlanar(const float* const* channels, std::int64_t frames) {
-    // The channel pointers copied, for the same reason as in gather().
-    std::vector<const float*> buffers(channels, channels + channels_);
-    gather(frames,
-           [&buffers](std::int64_t f, int c) { return buffers[static_cast<std::size_t>(c)][f]; });
+    const auto n = static_cast<std::int64_t>(channels_);
+    // One channel at a time into its place in every frame.
+    gather(frames, [channels, n](float* out, std::int64_t from, std::int64_t count) {
+        for (std::int64_t c = 0; c < n; ++c) {
+            const float* source = channels[c] + from;
+            float* target = out + c;
+            for (std::int64_t i = 0; i < count; ++i) {
+                target[i * n] = source[i];
+            }
+        }
+    });
 }
 
 void FloatWavStream::finish() {

@@ -28,14 +28,15 @@ private:
     int fd_;
     int channels_;
     std::uint64_t dataBytes_ = 0;
-    std::vector<std::uint8_t> block_; // gathered, not yet written
+    std::vector<float> block_; // samples gathered, not yet written
     std::size_t used_ = 0;
 
     void put(const std::uint8_t* bytes, std::size_t count, std::int64_t offset);
     void reserve(std::int64_t frames);
     void flush();
-    // Puts frames (sampleAt(frame, channel) gives each sample) into blocks.
-    template <typename SampleAt> void gather(std::int64_t frames, const SampleAt& sampleAt);
+    // Puts frames into blocks: fill(out, first, count) writes frames
+    // first..first+count-1, interleaved, from out on.
+    template <typename Fill> void gather(std::int64_t frames, const Fill& fill);
 };
 
 } // namespace orvik
