@@ -162,7 +162,10 @@ double seconds(const timeval& t) {
 
 // CPU time (user and system) of one `orvik render` process.
 double toolRender(const std::string& groove) {
+    // A new file each time: freeing the last run's file is no part of this render.
     const std::string out = (material().folder / "out.wav").string();
+    std::error_code ec;
+    fs::remove(out, ec);
     std::vector<std::string> argv = {
         ORVIK_TOOL_BINARY, "render", material().kit, groove, "-o", out};
     std::vector<char*> args;
