@@ -3,7 +3,6 @@
 // The orvik command: renders MIDI files through the plug-in and makes and
 // inspects kit files.
 
-#include "tools/orvik/common/Interruption.h"
 #include "tools/orvik/common/ToolConstants.h"
 #include "tools/orvik/common/ToolError.h"
 #include "tools/orvik/import/KitImportCommand.h"
@@ -157,7 +156,6 @@ int main(int argc, char** argv) { // NOLINT(bugprone-exception-escape)
         return app.exit(e) == 0 ? 0 : static_cast<int>(ExitCode::Usage);
     }
 
-    Interruption::install();
     try {
         if (renderCmd->parsed()) {
             RenderCommand::run(render);

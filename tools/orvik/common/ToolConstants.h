@@ -4,6 +4,7 @@
 
 #include "engine/EngineConstants.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Fixed limits and defaults of the command-line companion.
@@ -27,6 +28,8 @@ constexpr double MAX_TAIL_SECONDS = 60.0;
 
 // A WAV file's sizes are 32-bit: its RIFF chunk holds at most this many bytes.
 constexpr std::uint64_t MAX_RIFF_BYTES = 0xFFFFFFFFull;
+// Float WAV samples are written to the file in blocks of this many bytes.
+constexpr std::size_t WAV_WRITE_BLOCK_BYTES = std::size_t{256} * 1024;
 // Room left in that for the header chunks before the audio.
 constexpr std::uint64_t WAV_HEADER_ALLOWANCE = 4096;
 
