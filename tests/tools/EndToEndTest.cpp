@@ -86,7 +86,7 @@ TEST(EndToEnd, KitNewShowAndRenderThroughThePlugin) {
     const test::RunResult made =
         test::run({ORVIK_TOOL_BINARY, "kit", "new", "-o", dir.file("kit.ovk"), "--pad",
                    "1=" + dir.file("click.wav"), "--pad", "2=" + dir.file("click.wav"), "--set",
-                   "2Output=0.25", "--set", "1VCA Decy=0.5"});
+                   "2Output=mono1", "--set", "1VCA Decy=norm:0.5"});
     ASSERT_EQ(made.exitCode, 0) << made.output;
 
     const test::RunResult shown =
