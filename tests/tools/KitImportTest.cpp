@@ -10,9 +10,13 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -74,6 +78,15 @@ bool has(const std::string& text, const std::string& pattern) {
     return std::regex_search(text, std::regex(pattern, std::regex::multiline));
 }
 
+// The number `kit show` prints for a parameter, or -1 when it is not listed.
+double shownNumber(const std::string& shown, const std::string& name) {
+    std::smatch m;
+    if (!std::regex_search(shown, m, std::regex("\n  " + name + " +([-+0-9.]+)"))) {
+        return -1.0;
+    }
+    return std::stod(m[1]);
+}
+
 std::string show(const std::string& kit) {
     const test::RunResult r = test::run({ORVIK_TOOL_BINARY, "kit", "show", kit});
     EXPECT_EQ(r.exitCode, 0) << r.output;
@@ -97,12 +110,24 @@ TEST(KitImport, HydrogenKitMapsByNameAndCarriesItsSettings) {
     EXPECT_TRUE(has(s, "^ +7  Closed Hat ")) << s;
     EXPECT_TRUE(has(s, "^ +11  Open Hat ")) << s;
     EXPECT_TRUE(has(s, "^ +4  \\(empty\\)")) << s;
-    // Half the volume, panned to the left, hats in one choke group.
-    EXPECT_TRUE(has(s, "3Level +50.0 %")) << s;
+    // Panned to the left, hats in one choke group.
     EXPECT_TRUE(has(s, "3Pan +-50.0 %")) << s;
     EXPECT_TRUE(has(s, "7Choke Group +1 Group")) << s;
     EXPECT_TRUE(has(s, "11Choke Group +1 Group")) << s;
-    EXPECT_FALSE(has(s, "1Level")) << s;
+    // Equal instruments get equal levels and velocity depths; the snare at half
+    // the volume (and its pan's gain on the louder side) sits lower.
+    for (const char* kind : {"Level", "VCA Vel"}) {
+        SCOPED_TRACE(kind);
+        const double kick = shownNumber(s, std::string("1") + kind);
+        EXPECT_GT(kick, 0.0);
+        for (const char* pad : {"2", "7", "11"}) {
+            EXPECT_EQ(shownNumber(s, pad + std::string(kind)), kick) << s;
+        }
+    }
+    EXPECT_LT(shownNumber(s, "3Level"), shownNumber(s, "1Level")) << s;
+    EXPECT_TRUE(has(r.output, "note: levels sit [0-9.]+ dB below the kit's own; MasterVol [0-9.]+% "
+                              "gives [0-9.]+ dB back"))
+        << r.output;
 }
 
 TEST(KitImport, LayerVelocityAndMapChooseWhatGoesWhere) {
@@ -231,6 +256,136 @@ TEST(KitImport, PackagedVariBreaksKitMapsByNameWithItsHatChoke) {
     }
     EXPECT_FALSE(has(s, "\\(empty\\)")) << s;
     expectEveryPadPlays(dir, dir.file("vari.ovk"));
+}
+
+// A render's interleaved frames; fails the test when the file cannot be read.
+std::vector<float> readFrames(const std::string& path, SF_INFO& info) {
+    info = {};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    EXPECT_NE(f, nullptr) << path;
+    if (f == nullptr) {
+        return {};
+    }
+    std::vector<float> all(static_cast<std::size_t>(info.frames * info.channels));
+    sf_readf_float(f, all.data(), info.frames);
+    sf_close(f);
+    return all;
+}
+
+// Each pad's notes at velocities 127, 90 and 40, NOTE_SECONDS apart: the
+// pads and their notes come as argv[3:], pad note after pad note.
+constexpr double NOTE_SECONDS = 3.0;
+constexpr int REFERENCE_VELOCITIES[] = {127, 90, 40};
+constexpr const char* PEAK_NOTES = R"PY(
+t = mido.MidiTrack()
+t.append(mido.MetaMessage('set_tempo', tempo=500000, time=0))
+gap = 0
+for note in [int(n) for n in sys.argv[3:]]:
+    for v in (127, 90, 40):
+        t.append(mido.Message('note_on', channel=9, note=note, velocity=v, time=gap))
+        t.append(mido.Message('note_off', channel=9, note=note, velocity=0, time=240))
+        gap = 3 * 960 - 240
+mid = mido.MidiFile(type=0, ticks_per_beat=480)
+mid.tracks.append(t)
+mid.save(path)
+)PY";
+
+// An imported packaged kit against Hydrogen's own render of it (figures in
+// tests/tools/data, made with make-hydrogen-peaks.py): every pad's peak at
+// velocities 127, 90 and 40 lies within 1.5 dB of Hydrogen's, once the one
+// difference of the whole kit (master volumes, pan laws) is taken out.
+TEST(KitImport, PeaksFollowHydrogensOwnRenderAtEveryVelocity) {
+    for (const char* name : {"GMRockKit", "The Black Pearl 1.0"}) {
+        SCOPED_TRACE(name);
+        const std::string source = DRUMKITS + "/" + name;
+        const std::string figures =
+            std::string(ORVIK_TEST_DATA_DIR) + "/hydrogen-peaks-" + name + ".txt";
+        if (!std::filesystem::exists(source + "/drumkit.xml")) {
+            GTEST_SKIP() << "hydrogen-drumkits is not installed";
+        }
+        std::map<std::string, std::map<int, double>> reference;
+        std::ifstream in(figures);
+        ASSERT_TRUE(in) << figures;
+        for (std::string line; std::getline(in, line);) {
+            const auto tab = line.find('\t');
+            if (line.empty() || line[0] == '#' || tab == std::string::npos) {
+                continue;
+            }
+            const auto tab2 = line.find('\t', tab + 1);
+            reference[line.substr(0, tab)][std::stoi(line.substr(tab + 1, tab2 - tab - 1))] =
+                std::stod(line.substr(tab2 + 1));
+        }
+
+        test::ScratchFolder dir;
+        const test::RunResult r =
+            test::run({ORVIK_TOOL_BINARY, "kit", "import", source, "-o", dir.file("kit.ovk")});
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        // The pads the import printed, with their notes and instruments.
+        const std::regex row(
+            R"(^  pad +\d+ \(note (\d+)\)  #\d+ +(.*?) +(by note|by name|in order) )",
+            std::regex::multiline);
+        std::vector<std::pair<int, std::string>> pads;
+        std::vector<std::string> argv{ORVIK_TEST_PYTHON, "-c"};
+        for (auto it = std::sregex_iterator(r.output.begin(), r.output.end(), row,
+                                            std::regex_constants::match_default);
+             it != std::sregex_iterator(); ++it) {
+            pads.emplace_back(std::stoi((*it)[1]), (*it)[2]);
+        }
+        ASSERT_FALSE(pads.empty()) << r.output;
+        std::vector<std::string> notes;
+        for (const auto& p : pads) {
+            ASSERT_EQ(reference.count(p.second), 1u) << p.second << " has no figures";
+            notes.push_back(std::to_string(p.first));
+        }
+        const std::string script =
+            std::string("import sys, mido\npath = sys.argv[1]\n") + PEAK_NOTES;
+        std::vector<std::string> call{ORVIK_TEST_PYTHON, "-c", script, dir.file("peaks.mid"), "0"};
+        call.insert(call.end(), notes.begin(), notes.end());
+        ASSERT_EQ(test::run(call).exitCode, 0);
+        const test::RunResult rendered =
+            test::run({ORVIK_TOOL_BINARY, "render", dir.file("kit.ovk"), dir.file("peaks.mid"),
+                       "-o", dir.file("peaks.wav")});
+        ASSERT_EQ(rendered.exitCode, 0) << rendered.output;
+        SF_INFO info{};
+        const std::vector<float> all = readFrames(dir.file("peaks.wav"), info);
+
+        struct Peak {
+            std::string instrument;
+            int velocity;
+            double orvik;
+            double hydrogen;
+        };
+        std::vector<Peak> peaks;
+        std::vector<double> differences;
+        for (std::size_t p = 0; p < pads.size(); ++p) {
+            for (std::size_t k = 0; k < std::size(REFERENCE_VELOCITIES); ++k) {
+                const std::size_t from = static_cast<std::size_t>(
+                    (p * std::size(REFERENCE_VELOCITIES) + k) * NOTE_SECONDS * info.samplerate);
+                const std::size_t to = from + static_cast<std::size_t>(info.samplerate / 2);
+                float peak = 0.0f;
+                for (std::size_t i = from * 2; i < to * 2 && i < all.size(); ++i) {
+                    peak = std::max(peak, std::fabs(all[i]));
+                }
+                const int v = REFERENCE_VELOCITIES[k];
+                peaks.push_back(
+                    {pads[p].second, v, 20.0 * std::log10(peak), reference[pads[p].second][v]});
+                differences.push_back(peaks.back().orvik - peaks.back().hydrogen);
+            }
+        }
+        std::vector<double> sorted = differences;
+        std::sort(sorted.begin(), sorted.end());
+        const double offset = sorted[sorted.size() / 2];
+        for (const Peak& p : peaks) {
+            if (std::getenv("ORVIK_PRINT_PEAKS") != nullptr) {
+                std::printf("%-24s %3d  orvik %7.2f  hydrogen %7.2f  miss %+5.2f\n",
+                            p.instrument.c_str(), p.velocity, p.orvik - offset, p.hydrogen,
+                            p.orvik - offset - p.hydrogen);
+            }
+            EXPECT_NEAR(p.orvik - offset, p.hydrogen, 1.5)
+                << p.instrument << " at velocity " << p.velocity << ": ORVIK " << p.orvik
+                << " dBFS, Hydrogen " << p.hydrogen << " dBFS, kit offset " << offset;
+        }
+    }
 }
 
 } // namespace

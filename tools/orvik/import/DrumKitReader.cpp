@@ -113,6 +113,7 @@ DrumKit DrumKitReader::readHydrogen(const std::string& xmlPath) {
         }
         i.muteGroup = static_cast<int>(number(in, "muteGroup", -1.0));
         i.muted = in.child("isMuted").text().as_bool(false);
+        i.applyVelocity = in.child("applyVelocity").text().as_bool(true);
         i.note = static_cast<int>(number(in, "midiOutNote", -1.0));
         // Layers sit in the instrument, in newer kits inside an instrumentComponent;
         // the oldest kits name a single file in the instrument itself.

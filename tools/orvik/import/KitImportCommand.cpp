@@ -4,11 +4,15 @@
 
 #include "params/ParamConstants.h"
 #include "tools/orvik/common/FileBytes.h"
+#include "tools/orvik/common/TempFolder.h"
 #include "tools/orvik/common/ToolError.h"
 #include "tools/orvik/import/DrumKitReader.h"
+#include "tools/orvik/import/LevelMapper.h"
 #include "tools/orvik/import/PadMapper.h"
+#include "tools/orvik/import/SamplePeak.h"
 #include "tools/orvik/kit/KitNewCommand.h"
 #include "tools/orvik/kit/PadSampleLoader.h"
+#include "tools/orvik/kit/SampleConverter.h"
 #include "tools/orvik/kit/SettingParser.h"
 #include "tools/orvik/wiring/Wiring.h"
 
@@ -17,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -26,6 +31,32 @@ namespace {
 
 int paramOf(int pad, int kind) {
     return pad * PARAMS_PER_PAD + kind;
+}
+
+double decibels(double gain) {
+    return gain > 0.0 ? std::max(FIT_SILENCE_DB, 20.0 * std::log10(gain)) : FIT_SILENCE_DB;
+}
+
+// How a pad should sound at each velocity, from the kit's own data: the peak
+// of the layer the kit plays at that velocity, times the layer's and the
+// instrument's gains and (unless the kit says not to) the velocity itself, as
+// Hydrogen plays it; relative to the pad's one sample as the plug-in plays it.
+// Hydrogen's pan keeps the louder side at full level, where the plug-in's pan
+// raises it from half to full: the pan's gain on the louder side comes off.
+LevelMapper::Response responseOf(const DrumKit::Instrument& in, double playedPeak,
+                                 const std::function<double(const std::string&)>& peakOf) {
+    const double right = (in.pan + 1.0) / 2.0;
+    const double louderSide = 2.0 * std::max(right, 1.0 - right);
+    LevelMapper::Response r{};
+    for (int v = 1; v <= MIDI_TOP_VELOCITY; ++v) {
+        const double velocity = static_cast<double>(v) / MIDI_TOP_VELOCITY;
+        const DrumKit::Layer* l = DrumKitReader::layerFor(in, velocity);
+        const double gain =
+            peakOf(l->path) * l->gain * in.gain * (in.applyVelocity ? velocity : 1.0);
+        r[static_cast<std::size_t>(v)] =
+            decibels(gain) - decibels(playedPeak) - decibels(louderSide);
+    }
+    return r;
 }
 
 } // namespace
@@ -49,18 +80,42 @@ void KitImportCommand::run(const Options& options) {
     std::printf("Importing %s (%zu instruments)\n",
                 kit.name.empty() ? options.sourcePath.c_str() : kit.name.c_str(),
                 kit.instruments.size());
-    // Level only attenuates, so a gain above 1 plays at full level.
-    std::array<double, PAD_COUNT> gains{};
     std::array<const DrumKit::Layer*, PAD_COUNT> layers{};
+    for (int pad = 0; pad < PAD_COUNT; ++pad) {
+        const int i = mapping[static_cast<std::size_t>(pad)].instrument;
+        if (i >= 0) {
+            layers[static_cast<std::size_t>(pad)] = DrumKitReader::layerFor(
+                kit.instruments[static_cast<std::size_t>(i)], options.layerVelocity);
+        }
+    }
+
+    // Level and velocity depth from the kit's loudness at every velocity.
+    std::map<std::string, double> peaks;
+    auto peakOf = [&peaks](const std::string& path) {
+        auto it = peaks.find(path);
+        return it != peaks.end() ? it->second
+                                 : peaks.emplace(path, SamplePeak::of(path)).first->second;
+    };
+    const TempFolder measured;
+    std::vector<LevelMapper::Response> responses;
+    std::vector<int> fitted; // the pad of each response
     for (int pad = 0; pad < PAD_COUNT; ++pad) {
         const int i = mapping[static_cast<std::size_t>(pad)].instrument;
         if (i < 0) {
             continue;
         }
-        const DrumKit::Instrument& in = kit.instruments[static_cast<std::size_t>(i)];
-        layers[static_cast<std::size_t>(pad)] = DrumKitReader::layerFor(in, options.layerVelocity);
-        gains[static_cast<std::size_t>(pad)] =
-            in.gain * layers[static_cast<std::size_t>(pad)]->gain;
+        // The pad's sample as the plug-in plays it: converted to 16-bit mono.
+        const std::string converted =
+            (std::filesystem::path(measured.path()) / (std::to_string(pad) + ".wav")).string();
+        SampleConverter::convert(layers[static_cast<std::size_t>(pad)]->path, converted);
+        responses.push_back(responseOf(kit.instruments[static_cast<std::size_t>(i)],
+                                       SamplePeak::of(converted), peakOf));
+        fitted.push_back(pad);
+    }
+    const LevelMapper::Result levels = LevelMapper().fit(responses);
+    std::array<const LevelMapper::Fit*, PAD_COUNT> fits{};
+    for (std::size_t n = 0; n < fitted.size(); ++n) {
+        fits[static_cast<std::size_t>(fitted[n])] = &levels.fits[n];
     }
 
     PadSampleLoader loader(*builder, true, options.shaping);
@@ -76,16 +131,9 @@ void KitImportCommand::run(const Options& options) {
         const DrumKit::Layer& layer = *layers[static_cast<std::size_t>(pad)];
         loader.load(pad, layer.path);
         builder->setPadName(pad, in.name);
-        const double gain = gains[static_cast<std::size_t>(pad)];
-        builder->setParameter(paramOf(pad, KIND_LEVEL), static_cast<float>(std::min(gain, 1.0)));
-        if (gain > 1.0) {
-            char text[160];
-            std::snprintf(
-                text, sizeof text,
-                "pad %d: the kit's gain %.2f is above what Level reaches; it plays at 100%%",
-                pad + FIRST_PAD_NUMBER, gain);
-            notes.push_back(text);
-        }
+        const LevelMapper::Fit& fit = *fits[static_cast<std::size_t>(pad)];
+        builder->setParameter(paramOf(pad, KIND_LEVEL), fit.level);
+        builder->setParameter(paramOf(pad, KIND_VCA_VEL), fit.depth);
         builder->setParameter(paramOf(pad, KIND_PAN), static_cast<float>((in.pan + 1.0) / 2.0));
         if (in.muted) {
             builder->setParameter(paramOf(pad, KIND_MUTE), 1.0f);
@@ -120,7 +168,10 @@ void KitImportCommand::run(const Options& options) {
             const int index = paramOf(pad, kind);
             return builder->displayOf(index, builder->parameter(index));
         };
-        text += "  level " + shown(KIND_LEVEL) + "%  pan " + shown(KIND_PAN);
+        text += "  level " + shown(KIND_LEVEL) + "%  vel " + shown(KIND_VCA_VEL) + "%  pan " +
+                shown(KIND_PAN);
+        std::snprintf(line, sizeof line, "  (within %.1f dB)", fit.worstDb);
+        text += line;
         if (in.muteGroup >= 0 && chokeGroups.count(in.muteGroup) != 0) {
             text += "  choke group " + std::to_string(chokeGroups[in.muteGroup]);
         }
@@ -144,6 +195,16 @@ void KitImportCommand::run(const Options& options) {
             std::printf("  left out: #%zu %s (no pad free; --map %zu=PAD puts it on one)\n", i + 1,
                         kit.instruments[i].name.c_str(), i + 1);
         }
+    }
+    if (levels.headroomDb > 0.0) {
+        builder->setParameter(PARAM_MASTER_VOL, levels.masterVolume);
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "levels sit %.1f dB below the kit's own; MasterVol %s%% gives %.1f dB back",
+                      levels.headroomDb,
+                      builder->displayOf(PARAM_MASTER_VOL, levels.masterVolume).c_str(),
+                      levels.headroomDb - levels.unreturnedDb);
+        notes.emplace_back(text);
     }
     for (const std::string& n : notes) {
         std::printf("  note: %s\n", n.c_str());
