@@ -29,6 +29,9 @@ struct DrumKit {
 
     std::string name;
     std::vector<Instrument> instruments;
+    // A Hydrogen kit: its gains, pans and layers say how loud each instrument
+    // plays at each velocity (a folder of samples says nothing of it).
+    bool carriesLevels = false;
 };
 
 } // namespace orvik

@@ -100,6 +100,7 @@ DrumKit DrumKitReader::readHydrogen(const std::string& xmlPath) {
     const fs::path folder =
         fs::path(xmlPath).parent_path().empty() ? fs::path(".") : fs::path(xmlPath).parent_path();
     DrumKit kit;
+    kit.carriesLevels = true;
     kit.name = root.child("name").text().as_string();
     for (const pugi::xml_node& in : root.child("instrumentList").children("instrument")) {
         DrumKit::Instrument i;

@@ -3,6 +3,7 @@
 #include "tools/orvik/import/KitImportCommand.h"
 
 #include "params/ParamConstants.h"
+#include "params/ParameterTemplates.h"
 #include "tools/orvik/common/FileBytes.h"
 #include "tools/orvik/common/TempFolder.h"
 #include "tools/orvik/common/ToolError.h"
@@ -59,6 +60,48 @@ LevelMapper::Response responseOf(const DrumKit::Instrument& in, double playedPea
     return r;
 }
 
+// Each pad's Level and velocity depth, fitted to the kit's loudness at every
+// velocity; one fit per pad. A folder of samples says nothing of loudness: its
+// pads play at full level, whatever the velocity, as they always did.
+LevelMapper::Result fitLevels(const DrumKit& kit, const PadMapper::Mapping& mapping,
+                              const std::array<const DrumKit::Layer*, PAD_COUNT>& layers) {
+    if (!kit.carriesLevels) {
+        LevelMapper::Result none;
+        none.fits.resize(PAD_COUNT);
+        none.masterVolume = ParameterTemplates::kindDefault(PARAM_MASTER_VOL);
+        return none;
+    }
+    std::map<std::string, double> peaks;
+    auto peakOf = [&peaks](const std::string& path) {
+        auto it = peaks.find(path);
+        return it != peaks.end() ? it->second
+                                 : peaks.emplace(path, SamplePeak::of(path)).first->second;
+    };
+    const TempFolder measured;
+    std::vector<LevelMapper::Response> responses;
+    std::vector<int> fitted; // the pad of each response
+    for (int pad = 0; pad < PAD_COUNT; ++pad) {
+        const int i = mapping[static_cast<std::size_t>(pad)].instrument;
+        if (i < 0) {
+            continue;
+        }
+        // The pad's sample as the plug-in plays it: converted to 16-bit mono.
+        const std::string converted =
+            (std::filesystem::path(measured.path()) / (std::to_string(pad) + ".wav")).string();
+        SampleConverter::convert(layers[static_cast<std::size_t>(pad)]->path, converted);
+        responses.push_back(responseOf(kit.instruments[static_cast<std::size_t>(i)],
+                                       SamplePeak::of(converted), peakOf));
+        fitted.push_back(pad);
+    }
+    LevelMapper::Result result = LevelMapper().fit(responses);
+    std::vector<LevelMapper::Fit> byPad(PAD_COUNT);
+    for (std::size_t n = 0; n < fitted.size(); ++n) {
+        byPad[static_cast<std::size_t>(fitted[n])] = result.fits[n];
+    }
+    result.fits = std::move(byPad);
+    return result;
+}
+
 } // namespace
 
 void KitImportCommand::run(const Options& options) {
@@ -89,34 +132,7 @@ void KitImportCommand::run(const Options& options) {
         }
     }
 
-    // Level and velocity depth from the kit's loudness at every velocity.
-    std::map<std::string, double> peaks;
-    auto peakOf = [&peaks](const std::string& path) {
-        auto it = peaks.find(path);
-        return it != peaks.end() ? it->second
-                                 : peaks.emplace(path, SamplePeak::of(path)).first->second;
-    };
-    const TempFolder measured;
-    std::vector<LevelMapper::Response> responses;
-    std::vector<int> fitted; // the pad of each response
-    for (int pad = 0; pad < PAD_COUNT; ++pad) {
-        const int i = mapping[static_cast<std::size_t>(pad)].instrument;
-        if (i < 0) {
-            continue;
-        }
-        // The pad's sample as the plug-in plays it: converted to 16-bit mono.
-        const std::string converted =
-            (std::filesystem::path(measured.path()) / (std::to_string(pad) + ".wav")).string();
-        SampleConverter::convert(layers[static_cast<std::size_t>(pad)]->path, converted);
-        responses.push_back(responseOf(kit.instruments[static_cast<std::size_t>(i)],
-                                       SamplePeak::of(converted), peakOf));
-        fitted.push_back(pad);
-    }
-    const LevelMapper::Result levels = LevelMapper().fit(responses);
-    std::array<const LevelMapper::Fit*, PAD_COUNT> fits{};
-    for (std::size_t n = 0; n < fitted.size(); ++n) {
-        fits[static_cast<std::size_t>(fitted[n])] = &levels.fits[n];
-    }
+    const LevelMapper::Result levels = fitLevels(kit, mapping, layers);
 
     PadSampleLoader loader(*builder, true, options.shaping);
     std::map<int, int> chokeGroups; // the kit's mute group -> choke group 1..5
@@ -131,7 +147,7 @@ void KitImportCommand::run(const Options& options) {
         const DrumKit::Layer& layer = *layers[static_cast<std::size_t>(pad)];
         loader.load(pad, layer.path);
         builder->setPadName(pad, in.name);
-        const LevelMapper::Fit& fit = *fits[static_cast<std::size_t>(pad)];
+        const LevelMapper::Fit& fit = levels.fits[static_cast<std::size_t>(pad)];
         builder->setParameter(paramOf(pad, KIND_LEVEL), fit.level);
         builder->setParameter(paramOf(pad, KIND_VCA_VEL), fit.depth);
         builder->setParameter(paramOf(pad, KIND_PAN), static_cast<float>((in.pan + 1.0) / 2.0));
@@ -170,8 +186,10 @@ void KitImportCommand::run(const Options& options) {
         };
         text += "  level " + shown(KIND_LEVEL) + "%  vel " + shown(KIND_VCA_VEL) + "%  pan " +
                 shown(KIND_PAN);
-        std::snprintf(line, sizeof line, "  (within %.1f dB)", fit.worstDb);
-        text += line;
+        if (kit.carriesLevels) {
+            std::snprintf(line, sizeof line, "  (the kit's peaks within %.1f dB)", fit.worstDb);
+            text += line;
+        }
         if (in.muteGroup >= 0 && chokeGroups.count(in.muteGroup) != 0) {
             text += "  choke group " + std::to_string(chokeGroups[in.muteGroup]);
         }
