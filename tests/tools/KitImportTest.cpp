@@ -18,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -168,7 +169,7 @@ TEST(KitImport, KitCannotReachOutsideItsFolder) {
 
 TEST(KitImport, PlainFolderMapsByNameThenInOrder) {
     test::ScratchFolder dir;
-    tone(dir.file("a-bell.wav"), 44100, 16, 1, 0.1, 900);
+    tone(dir.file("a-zap.wav"), 44100, 16, 1, 0.1, 900);
     tone(dir.file("Kick_01.wav"), 96000, 24, 2, 0.1, 60);
     tone(dir.file("snare.flac"), 44100, 16, 1, 0.1, 300);
     std::ofstream(dir.file("notes.txt")) << "not a sample";
@@ -178,7 +179,7 @@ TEST(KitImport, PlainFolderMapsByNameThenInOrder) {
     const std::string s = show(dir.file("kit.ovk"));
     // 96000 Hz stays as converted; the plug-in halves it to fit its rate field.
     EXPECT_TRUE(has(s, "^ +1  Kick_01 +48000 Hz +4800 frames")) << s;
-    EXPECT_TRUE(has(s, "^ +2  a-bell ")) << s;
+    EXPECT_TRUE(has(s, "^ +2  a-zap ")) << s;
     EXPECT_TRUE(has(s, "^ +3  snare ")) << s;
 }
 
@@ -256,6 +257,71 @@ TEST(KitImport, PackagedVariBreaksKitMapsByNameWithItsHatChoke) {
     }
     EXPECT_FALSE(has(s, "\\(empty\\)")) << s;
     expectEveryPadPlays(dir, dir.file("vari.ovk"));
+}
+
+// Over every packaged kit that imports (one names a sample it lacks): no
+// instrument sits on a pad whose note General MIDI gives to another
+// instrument of the kit, and an instrument of a drum on the pads' notes sits
+// on its own note unless another instrument of that drum holds it.
+TEST(KitImport, EveryPackagedKitKeepsGeneralMidiNotesForTheirDrums) {
+    if (!std::filesystem::exists(DRUMKITS)) {
+        GTEST_SKIP() << "hydrogen-drumkits is not installed";
+    }
+    const std::regex placed(R"(^  pad +\d+ \(note (\d+)\)  #(\d+) )");
+    const std::regex leftOut(R"(^  left out: #(\d+) )");
+    const std::regex drumTag(R"(\[drum (\d+))");
+    int imported = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(DRUMKITS)) {
+        const std::string kit = entry.path().filename().string();
+        SCOPED_TRACE(kit);
+        test::ScratchFolder dir;
+        const test::RunResult r = test::run(
+            {ORVIK_TOOL_BINARY, "kit", "import", entry.path().string(), "-o", dir.file("k.ovk")});
+        if (r.exitCode != 0) {
+            EXPECT_NE(r.output.find("cannot read sample file"), std::string::npos) << r.output;
+            continue;
+        }
+        ++imported;
+        std::map<int, int> drumOf; // instrument number -> drum note, -1 for none
+        std::map<int, int> padOf;  // instrument number -> pad note
+        std::istringstream lines(r.output);
+        for (std::string line; std::getline(lines, line);) {
+            std::smatch m;
+            std::smatch d;
+            const int drumNote = std::regex_search(line, d, drumTag) ? std::stoi(d[1]) : -1;
+            if (std::regex_search(line, m, placed)) {
+                drumOf[std::stoi(m[2])] = drumNote;
+                padOf[std::stoi(m[2])] = std::stoi(m[1]);
+            } else if (std::regex_search(line, m, leftOut)) {
+                drumOf[std::stoi(m[1])] = drumNote;
+            }
+        }
+        ASSERT_FALSE(padOf.empty()) << r.output;
+        std::map<int, int> holder; // pad note -> instrument
+        for (const auto& [instrument, pad] : padOf) {
+            holder[pad] = instrument;
+        }
+        for (const auto& [instrument, pad] : padOf) {
+            if (drumOf[instrument] == pad) {
+                continue;
+            }
+            for (const auto& [other, drum] : drumOf) {
+                EXPECT_FALSE(other != instrument && drum == pad)
+                    << "#" << instrument << " sits on note " << pad << ", the drum of #" << other
+                    << "\n"
+                    << r.output;
+            }
+        }
+        for (const auto& [instrument, drum] : drumOf) {
+            if (drum >= 36 && drum <= 51 && padOf.count(instrument) != 0) {
+                EXPECT_TRUE(padOf[instrument] == drum || drumOf[holder[drum]] == drum)
+                    << "#" << instrument << " is drum " << drum << " but sits on "
+                    << padOf[instrument] << "\n"
+                    << r.output;
+            }
+        }
+    }
+    EXPECT_GT(imported, 0);
 }
 
 // A render's interleaved frames; fails the test when the file cannot be read.

@@ -5,6 +5,7 @@
 #include "params/ParamConstants.h"
 #include "params/ParameterTemplates.h"
 #include "tools/orvik/common/FileBytes.h"
+#include "tools/orvik/common/GmDrumMap.h"
 #include "tools/orvik/common/TempFolder.h"
 #include "tools/orvik/common/ToolError.h"
 #include "tools/orvik/import/DrumKitReader.h"
@@ -32,6 +33,15 @@ namespace {
 
 int paramOf(int pad, int kind) {
     return pad * PARAMS_PER_PAD + kind;
+}
+
+// The General MIDI drum an instrument is, for the printed mapping.
+std::string drumText(int drumNote) {
+    if (drumNote < 0) {
+        return "";
+    }
+    const std::string name = GmDrumMap::nameOf(drumNote);
+    return "  [drum " + std::to_string(drumNote) + (name.empty() ? "" : " " + name) + "]";
 }
 
 double decibels(double gain) {
@@ -174,7 +184,7 @@ void KitImportCommand::run(const Options& options) {
                       FIRST_PAD_NOTE + pad, c.instrument + 1, in.name.c_str(),
                       PadMapper::reasonText(c.reason),
                       std::filesystem::path(layer.path).filename().string().c_str());
-        std::string text = line;
+        std::string text = line + drumText(c.drumNote);
         if (in.layers.size() > 1) {
             std::snprintf(line, sizeof line, "  (layer %.2f-%.2f of %zu)", layer.minVelocity,
                           layer.maxVelocity, in.layers.size());
@@ -210,8 +220,10 @@ void KitImportCommand::run(const Options& options) {
     }
     for (std::size_t i = 0; i < used.size(); ++i) {
         if (!used[i]) {
-            std::printf("  left out: #%zu %s (no pad free; --map %zu=PAD puts it on one)\n", i + 1,
-                        kit.instruments[i].name.c_str(), i + 1);
+            std::printf("  left out: #%zu %s%s (no pad free that General MIDI leaves to it; "
+                        "--map %zu=PAD puts it on one)\n",
+                        i + 1, kit.instruments[i].name.c_str(),
+                        drumText(PadMapper::drumNoteOf(kit.instruments[i])).c_str(), i + 1);
         }
     }
     if (levels.headroomDb > 0.0) {
