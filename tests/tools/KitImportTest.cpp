@@ -324,6 +324,43 @@ TEST(KitImport, EveryPackagedKitKeepsGeneralMidiNotesForTheirDrums) {
     EXPECT_GT(imported, 0);
 }
 
+// TR-808 declares General MIDI notes that have no pad (35, 56, 70): the
+// import puts those drums on free pads and marks them, and render --map gm
+// plays each note on its own drum rather than on the pad its kind folds to
+// (35 on the other kick, 56 on the side stick's note, 70 on the closed hat).
+TEST(KitImport, MapGmPlaysEachDrumOnThePadImportedForIt) {
+    const std::string source = DRUMKITS + "/TR808EmulationKit";
+    if (!std::filesystem::exists(source + "/drumkit.xml")) {
+        GTEST_SKIP() << "hydrogen-drumkits is not installed";
+    }
+    test::ScratchFolder dir;
+    ASSERT_EQ(
+        test::run({ORVIK_TOOL_BINARY, "kit", "import", source, "-o", dir.file("808.ovk")}).exitCode,
+        0);
+    const std::string s = show(dir.file("808.ovk"));
+    EXPECT_TRUE(has(s, "^  16  Cowbell .* root  56 ")) << s;
+    test::writeMidiWithMido(dir.file("gm.mid"), 0, R"PY(
+t = mido.MidiTrack()
+for i, note in enumerate((35, 56, 70)):
+    t.append(mido.Message('note_on', channel=9, note=note, velocity=100, time=0 if i == 0 else 960))
+    t.append(mido.Message('note_off', channel=9, note=note, velocity=0, time=0))
+mid = mido.MidiFile(type=0, ticks_per_beat=480)
+mid.tracks.append(t)
+mid.save(path)
+)PY");
+    const test::RunResult r =
+        test::run({ORVIK_TOOL_BINARY, "render", dir.file("808.ovk"), dir.file("gm.mid"), "-o",
+                   dir.file("gm.wav"), "--map", "gm", "--strict", "--pad-stems", dir.file("pads")});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::vector<std::string> stems;
+    for (const auto& e : std::filesystem::directory_iterator(dir.file("pads"))) {
+        stems.push_back(e.path().filename().string());
+    }
+    std::sort(stems.begin(), stems.end());
+    EXPECT_EQ(stems,
+              (std::vector<std::string>{"06-Kick Long.wav", "15-Shaker.wav", "16-Cowbell.wav"}));
+}
+
 // A render's interleaved frames; fails the test when the file cannot be read.
 std::vector<float> readFrames(const std::string& path, SF_INFO& info) {
     info = {};

@@ -70,8 +70,8 @@ int main(int argc, char** argv) { // NOLINT(bugprone-exception-escape)
                           "NN-NAME.wav");
     renderCmd
         ->add_option("--map", render.maps,
-                     "FROM=TO: play note FROM as note TO; \"gm\" folds the General MIDI drums "
-                     "onto the pads (notes 36-51)")
+                     "FROM=TO: play note FROM as note TO; \"gm\" plays the General MIDI drums "
+                     "on the pads made for them, the rest on the pad nearest in kind")
         ->take_all()
         ->allow_extra_args(false);
     renderCmd->add_flag("--strict", render.strict,

@@ -155,7 +155,8 @@ void KitImportCommand::run(const Options& options) {
         }
         const DrumKit::Instrument& in = kit.instruments[static_cast<std::size_t>(c.instrument)];
         const DrumKit::Layer& layer = *layers[static_cast<std::size_t>(pad)];
-        loader.load(pad, layer.path);
+        // The converted sample remembers the drum it is for (--map gm follows it).
+        loader.load(pad, layer.path, c.drumNote);
         builder->setPadName(pad, in.name);
         const LevelMapper::Fit& fit = levels.fits[static_cast<std::size_t>(pad)];
         builder->setParameter(paramOf(pad, KIND_LEVEL), fit.level);

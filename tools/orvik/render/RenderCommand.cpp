@@ -129,7 +129,7 @@ void RenderCommand::run(const Options& options) {
                         "' holds no notes or other channel messages (use --seconds to render "
                         "silence)");
     }
-    schedule.mapNotes(NoteMap::parse(options.maps).table());
+    schedule.mapNotes(NoteMap::parse(options.maps, kit).table());
 
     // Notes that reach no pad, counted by note.
     std::map<int, int> unplayed;
