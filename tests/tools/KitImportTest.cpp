@@ -153,6 +153,37 @@ TEST(KitImport, LayerVelocityAndMapChooseWhatGoesWhere) {
     EXPECT_EQ(dir.entries(), before);
 }
 
+// Missing samples: one error naming them all, or with --skip-missing the rest
+// of the kit, each skipped file named (an instrument with a layer left keeps it).
+TEST(KitImport, MissingSamplesAreNamedAndSkippedOnlyWhenAsked) {
+    test::ScratchFolder dir;
+    writeTestKit(dir);
+    std::filesystem::remove(dir.file("kick soft.wav"));
+    std::filesystem::remove(dir.file("snare.flac"));
+    const std::string out = dir.file("kit.ovk");
+    const test::RunResult refused =
+        test::run({ORVIK_TOOL_BINARY, "kit", "import", dir.path().string(), "-o", out});
+    EXPECT_EQ(refused.exitCode, 3);
+    EXPECT_TRUE(has(refused.output, "2 sample files are missing \\(--skip-missing imports the "
+                                    "rest\\):\n  .*kick soft.wav \\(\"Kick\"\\)\n  "
+                                    ".*snare.flac \\(\"Snare\"\\)"))
+        << refused.output;
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    const test::RunResult skipped = test::run(
+        {ORVIK_TOOL_BINARY, "kit", "import", dir.path().string(), "-o", out, "--skip-missing"});
+    ASSERT_EQ(skipped.exitCode, 0) << skipped.output;
+    for (const char* name : {"kick soft.wav (\"Kick\")", "snare.flac (\"Snare\")"}) {
+        EXPECT_TRUE(has(skipped.output, "warning: skipped missing sample .*" +
+                                            std::regex_replace(name, std::regex("[().]"), "\\$&")))
+            << name << "\n"
+            << skipped.output;
+    }
+    const std::string pads = show(out);
+    EXPECT_TRUE(has(pads, "Kick +48000 Hz +9600 frames")) << pads; // its hard layer
+    EXPECT_FALSE(has(pads, "Snare")) << pads;
+}
+
 TEST(KitImport, KitCannotReachOutsideItsFolder) {
     test::ScratchFolder dir;
     writeTestKit(dir);
@@ -259,8 +290,8 @@ TEST(KitImport, PackagedVariBreaksKitMapsByNameWithItsHatChoke) {
     expectEveryPadPlays(dir, dir.file("vari.ovk"));
 }
 
-// Over every packaged kit that imports (one names a sample it lacks): no
-// instrument sits on a pad whose note General MIDI gives to another
+// Over every packaged kit (one lacks some samples: --skip-missing imports the
+// rest): no instrument sits on a pad whose note General MIDI gives to another
 // instrument of the kit, and an instrument of a drum on the pads' notes sits
 // on its own note unless another instrument of that drum holds it.
 TEST(KitImport, EveryPackagedKitKeepsGeneralMidiNotesForTheirDrums) {
@@ -275,12 +306,10 @@ TEST(KitImport, EveryPackagedKitKeepsGeneralMidiNotesForTheirDrums) {
         const std::string kit = entry.path().filename().string();
         SCOPED_TRACE(kit);
         test::ScratchFolder dir;
-        const test::RunResult r = test::run(
-            {ORVIK_TOOL_BINARY, "kit", "import", entry.path().string(), "-o", dir.file("k.ovk")});
-        if (r.exitCode != 0) {
-            EXPECT_NE(r.output.find("cannot read sample file"), std::string::npos) << r.output;
-            continue;
-        }
+        const test::RunResult r =
+            test::run({ORVIK_TOOL_BINARY, "kit", "import", entry.path().string(), "-o",
+                       dir.file("k.ovk"), "--skip-missing"});
+        ASSERT_EQ(r.exitCode, 0) << r.output;
         ++imported;
         std::map<int, int> drumOf; // instrument number -> drum note, -1 for none
         std::map<int, int> padOf;  // instrument number -> pad note

@@ -28,6 +28,7 @@ struct DrumKit {
     };
 
     std::string name;
+    std::string xmlPath; // the drumkit.xml read; empty for a folder of samples
     std::vector<Instrument> instruments;
     // A Hydrogen kit: its gains, pans and layers say how loud each instrument
     // plays at each velocity (a folder of samples says nothing of it).

@@ -64,7 +64,8 @@ std::string ParameterLookup::suggestionFor(const std::string& name) const {
 int ParameterLookup::splitSetting(const std::string& text, std::string& valueText) const {
     const auto eq = text.find_last_of('=');
     if (eq == std::string::npos) {
-        throw ToolError("--set \"" + text + "\": expected NAME=VALUE, e.g. \"1VCF Cut=35%\"");
+        throw ToolError("--set \"" + text + "\": expected NAME=VALUE, e.g. \"1VCF Cut=35%\"",
+                        ExitCode::Usage);
     }
     const std::string name = trimmed(text.substr(0, eq));
     valueText = trimmed(text.substr(eq + 1));
@@ -75,7 +76,7 @@ int ParameterLookup::splitSetting(const std::string& text, std::string& valueTex
         if (!near.empty()) {
             message += " (did you mean \"" + near + "\"?)";
         }
-        throw ToolError(message);
+        throw ToolError(message, ExitCode::Usage);
     }
     return index;
 }

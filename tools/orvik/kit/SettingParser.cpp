@@ -140,11 +140,12 @@ ParameterLookup::Setting SettingParser::parse(const std::string& text) {
         const std::string rest = valueText.substr(valueText.find(':') + 1);
         const std::optional<double> v = wholeNumber(rest);
         if (!v) {
-            throw ToolError("--set \"" + text + "\": \"" + rest + "\" is not a number");
+            throw ToolError("--set \"" + text + "\": \"" + rest + "\" is not a number",
+                            ExitCode::Usage);
         }
         if (*v < 0.0 || *v > 1.0) {
-            throw ToolError("--set \"" + text + "\": normalised value " + rest +
-                            " is outside 0..1");
+            throw ToolError("--set \"" + text + "\": normalised value " + rest + " is outside 0..1",
+                            ExitCode::Usage);
         }
         s.value = static_cast<float>(*v);
         return s;
@@ -253,8 +254,10 @@ float SettingParser::valueOf(int index, const std::string& valueText, const std:
     }
     if (chosen.empty()) {
         throw ToolError("--set \"" + setting + "\": \"" + valueText +
-                        "\" is not a number or a value " + lookup_.nameOf(index) +
-                        " shows; it takes " + formsOf(index) + ", or a normalised value norm:0..1");
+                            "\" is not a number or a value " + lookup_.nameOf(index) +
+                            " shows; it takes " + formsOf(index) +
+                            ", or a normalised value norm:0..1",
+                        ExitCode::Usage);
     }
     return valueShowing(index, chosen);
 }
