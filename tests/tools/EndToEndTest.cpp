@@ -43,14 +43,7 @@ mid.save(path)
 
 std::vector<float> readMono(const std::string& path, int channel, int* rate) {
     SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    EXPECT_NE(f, nullptr) << path;
-    if (f == nullptr) {
-        return {};
-    }
-    std::vector<float> all(static_cast<std::size_t>(info.frames * info.channels));
-    sf_readf_float(f, all.data(), info.frames);
-    sf_close(f);
+    const std::vector<float> all = test::readFrames(path, info);
     *rate = info.samplerate;
     std::vector<float> out;
     for (sf_count_t i = 0; i < info.frames; ++i) {

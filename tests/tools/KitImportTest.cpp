@@ -232,11 +232,8 @@ void expectEveryPadPlays(const test::ScratchFolder& dir, const std::string& kit)
         {ORVIK_TOOL_BINARY, "render", kit, dir.file("every.mid"), "-o", dir.file("every.wav")});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     SF_INFO info{};
-    SNDFILE* f = sf_open(dir.file("every.wav").c_str(), SFM_READ, &info);
-    ASSERT_NE(f, nullptr);
-    std::vector<float> all(static_cast<std::size_t>(info.frames * info.channels));
-    sf_readf_float(f, all.data(), info.frames);
-    sf_close(f);
+    const std::vector<float> all = test::readFrames(dir.file("every.wav"), info);
+    ASSERT_FALSE(all.empty());
     for (int pad = 0; pad < 16; ++pad) {
         const long from = static_cast<long>(pad * 2.5 * info.samplerate);
         const long to = from + info.samplerate / 4;
@@ -390,20 +387,6 @@ mid.save(path)
               (std::vector<std::string>{"06-Kick Long.wav", "15-Shaker.wav", "16-Cowbell.wav"}));
 }
 
-// A render's interleaved frames; fails the test when the file cannot be read.
-std::vector<float> readFrames(const std::string& path, SF_INFO& info) {
-    info = {};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    EXPECT_NE(f, nullptr) << path;
-    if (f == nullptr) {
-        return {};
-    }
-    std::vector<float> all(static_cast<std::size_t>(info.frames * info.channels));
-    sf_readf_float(f, all.data(), info.frames);
-    sf_close(f);
-    return all;
-}
-
 // Each pad's notes at velocities 127, 90 and 40, NOTE_SECONDS apart: the
 // pads and their notes come as argv[3:], pad note after pad note.
 constexpr double NOTE_SECONDS = 3.0;
@@ -479,7 +462,7 @@ TEST(KitImport, PeaksFollowHydrogensOwnRenderAtEveryVelocity) {
                        "-o", dir.file("peaks.wav")});
         ASSERT_EQ(rendered.exitCode, 0) << rendered.output;
         SF_INFO info{};
-        const std::vector<float> all = readFrames(dir.file("peaks.wav"), info);
+        const std::vector<float> all = test::readFrames(dir.file("peaks.wav"), info);
 
         struct Peak {
             std::string instrument;
