@@ -45,10 +45,6 @@ std::string drumText(int drumNote) {
     return "  [drum " + std::to_string(drumNote) + (name.empty() ? "" : " " + name) + "]";
 }
 
-double decibels(double gain) {
-    return gain > 0.0 ? std::max(FIT_SILENCE_DB, 20.0 * std::log10(gain)) : FIT_SILENCE_DB;
-}
-
 // How a pad should sound at each velocity, from the kit's own data: the peak
 // of the layer the kit plays at that velocity, times the layer's and the
 // instrument's gains and (unless the kit says not to) the velocity itself, as
@@ -65,8 +61,9 @@ LevelMapper::Response responseOf(const DrumKit::Instrument& in, double playedPea
         const DrumKit::Layer* l = DrumKitReader::layerFor(in, velocity);
         const double gain =
             peakOf(l->path) * l->gain * in.gain * (in.applyVelocity ? velocity : 1.0);
-        r[static_cast<std::size_t>(v)] =
-            decibels(gain) - decibels(playedPeak) - decibels(louderSide);
+        r[static_cast<std::size_t>(v)] = LevelMapper::decibels(gain) -
+                                         LevelMapper::decibels(playedPeak) -
+                                         LevelMapper::decibels(louderSide);
     }
     return r;
 }

@@ -17,13 +17,14 @@ namespace orvik {
 
 namespace {
 
-constexpr int CURVE_RATE = 44100; // any rate: the curve does not depend on it
-
-double decibels(double gain) {
-    return gain > 0.0 ? std::max(FIT_SILENCE_DB, 20.0 * std::log10(gain)) : FIT_SILENCE_DB;
-}
+constexpr int CURVE_RATE = 44100;      // any rate: the curve does not depend on it
+constexpr double DB_PER_DECADE = 20.0; // of an amplitude
 
 } // namespace
+
+double LevelMapper::decibels(double gain) {
+    return gain > 0.0 ? std::max(FIT_SILENCE_DB, DB_PER_DECADE * std::log10(gain)) : FIT_SILENCE_DB;
+}
 
 LevelMapper::LevelMapper() {
     // The curve as the engine builds it, read from an engine of its own.

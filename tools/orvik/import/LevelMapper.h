@@ -37,6 +37,9 @@ public:
 
     Result fit(const std::vector<Response>& responses) const;
 
+    // A gain in dB; silence (and anything below it) is FIT_SILENCE_DB.
+    static double decibels(double gain);
+
     // The engine's loudness in dB at a normalised amplitude 0..1.
     double loudnessDb(double amplitude) const;
 
