@@ -66,6 +66,9 @@ constexpr int FIT_LEVEL_BISECTIONS = 30;
 constexpr double FIT_MAX_HEADROOM_DB = 24.0;
 constexpr double FIT_HEADROOM_STEP_DB = 0.5;
 constexpr double FIT_SILENCE_DB = -120.0; // what the fit counts silence as
+// Depths and headrooms are searched at every fifth step first, then at each
+// step around the best of those.
+constexpr int FIT_COARSE_STRIDE = 5;
 
 // The largest MIDI file read (a dense hour-long groove is a few megabytes).
 constexpr std::uint64_t MAX_MIDI_FILE_BYTES = std::uint64_t{64} * 1024 * 1024;

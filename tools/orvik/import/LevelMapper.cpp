@@ -46,70 +46,103 @@ LevelMapper::LevelMapper() {
 }
 
 double LevelMapper::loudnessDb(double amplitude) const {
-    const long i = std::lround(std::clamp(amplitude, 0.0, 1.0) * GAIN_CURVE_TOP);
-    return curveDb_[static_cast<std::size_t>(i)];
+    // Amplitudes are never negative here: rounding half up is a plain truncation.
+    const auto i = static_cast<std::size_t>(std::clamp(amplitude, 0.0, 1.0) * GAIN_CURVE_TOP + 0.5);
+    return curveDb_[i];
 }
 
-// For each depth, the Level that centres the misses (every miss grows with
-// Level, so bisection finds it); the depth with the smallest worst miss wins.
+// The Level that centres the misses at one depth (every miss grows with Level,
+// so bisection finds it), and its worst miss.
+LevelMapper::Fit LevelMapper::fitDepth(const Response& wanted, double headroomDb,
+                                       double depth) const {
+    auto misses = [&](double level, double& low, double& high) {
+        low = std::numeric_limits<double>::infinity();
+        high = -low;
+        for (int v : velocities_) {
+            const double factor = 1.0 - depth + depth * v / MIDI_TOP_VELOCITY;
+            const double miss =
+                loudnessDb(level * factor) - (wanted[static_cast<std::size_t>(v)] - headroomDb);
+            low = std::min(low, miss);
+            high = std::max(high, miss);
+        }
+    };
+    double low = 0.0;
+    double high = 0.0;
+    double level = 1.0;
+    misses(level, low, high);
+    if (low + high > 0.0) {
+        double below = 0.0;
+        double above = 1.0;
+        for (int i = 0; i < FIT_LEVEL_BISECTIONS; ++i) {
+            level = (below + above) / 2.0;
+            misses(level, low, high);
+            (low + high > 0.0 ? above : below) = level;
+        }
+        level = (below + above) / 2.0;
+        misses(level, low, high);
+    }
+    return {static_cast<float>(level), static_cast<float>(depth),
+            std::max(std::fabs(low), std::fabs(high))};
+}
+
+// The depth with the smallest worst miss: every FIT_COARSE_STRIDE-th depth
+// first, then each depth around the best of those.
 LevelMapper::Fit LevelMapper::fitOne(const Response& wanted, double headroomDb) const {
     Fit best;
     best.worstDb = std::numeric_limits<double>::infinity();
-    for (int step = 0; step <= FIT_DEPTH_STEPS; ++step) {
-        const double depth = static_cast<double>(step) / FIT_DEPTH_STEPS;
-        auto misses = [&](double level, double& low, double& high) {
-            low = std::numeric_limits<double>::infinity();
-            high = -low;
-            for (int v : velocities_) {
-                const double factor = 1.0 - depth + depth * v / MIDI_TOP_VELOCITY;
-                const double miss =
-                    loudnessDb(level * factor) - (wanted[static_cast<std::size_t>(v)] - headroomDb);
-                low = std::min(low, miss);
-                high = std::max(high, miss);
-            }
-        };
-        double low = 0.0;
-        double high = 0.0;
-        double level = 1.0;
-        misses(level, low, high);
-        if (low + high > 0.0) {
-            double below = 0.0;
-            double above = 1.0;
-            for (int i = 0; i < FIT_LEVEL_BISECTIONS; ++i) {
-                level = (below + above) / 2.0;
-                misses(level, low, high);
-                (low + high > 0.0 ? above : below) = level;
-            }
-            level = (below + above) / 2.0;
-            misses(level, low, high);
+    int bestStep = 0;
+    auto tryStep = [&](int step) {
+        const Fit f = fitDepth(wanted, headroomDb, static_cast<double>(step) / FIT_DEPTH_STEPS);
+        if (f.worstDb < best.worstDb) {
+            best = f;
+            bestStep = step;
         }
-        const double worst = std::max(std::fabs(low), std::fabs(high));
-        if (worst < best.worstDb) {
-            best = {static_cast<float>(level), static_cast<float>(depth), worst};
-        }
+    };
+    for (int step = 0; step <= FIT_DEPTH_STEPS; step += FIT_COARSE_STRIDE) {
+        tryStep(step);
+    }
+    const int centre = bestStep;
+    for (int step = std::max(0, centre - FIT_COARSE_STRIDE + 1);
+         step <= std::min(FIT_DEPTH_STEPS, centre + FIT_COARSE_STRIDE - 1); ++step) {
+        tryStep(step);
     }
     return best;
 }
 
+// The headroom whose pads miss least on average, searched the same way.
 LevelMapper::Result LevelMapper::fit(const std::vector<Response>& responses) const {
     Result result;
+    result.fits.resize(responses.size());
+    if (responses.empty()) {
+        result.masterVolume = ParameterTemplates::kindDefault(PARAM_MASTER_VOL);
+        return result;
+    }
+    const int steps = static_cast<int>(FIT_MAX_HEADROOM_DB / FIT_HEADROOM_STEP_DB);
     double bestMean = std::numeric_limits<double>::infinity();
-    for (double headroom = 0.0; headroom <= FIT_MAX_HEADROOM_DB; headroom += FIT_HEADROOM_STEP_DB) {
+    int bestStep = 0;
+    auto tryStep = [&](int step) {
+        const double headroom = step * FIT_HEADROOM_STEP_DB;
         std::vector<Fit> fits;
         double sum = 0.0;
         for (const Response& r : responses) {
             fits.push_back(fitOne(r, headroom));
             sum += fits.back().worstDb;
         }
-        const double mean = responses.empty() ? 0.0 : sum / static_cast<double>(responses.size());
+        const double mean = sum / static_cast<double>(responses.size());
         if (mean < bestMean) {
             bestMean = mean;
+            bestStep = step;
             result.fits = std::move(fits);
             result.headroomDb = headroom;
         }
-        if (responses.empty()) {
-            break;
-        }
+    };
+    for (int step = 0; step <= steps; step += FIT_COARSE_STRIDE) {
+        tryStep(step);
+    }
+    const int centre = bestStep;
+    for (int step = std::max(0, centre - FIT_COARSE_STRIDE + 1);
+         step <= std::min(steps, centre + FIT_COARSE_STRIDE - 1); ++step) {
+        tryStep(step);
     }
     // MasterVol: its default loudness raised by the headroom, as near as the curve reaches.
     const float defaultVolume = ParameterTemplates::kindDefault(PARAM_MASTER_VOL);

@@ -47,6 +47,7 @@ private:
     std::vector<double> curveDb_;
     std::vector<int> velocities_; // the velocities fitted
 
+    Fit fitDepth(const Response& wanted, double headroomDb, double depth) const;
     Fit fitOne(const Response& wanted, double headroomDb) const;
 };
 
