@@ -490,8 +490,14 @@ TEST(KitImport, PeaksFollowHydrogensOwnRenderAtEveryVelocity) {
         std::vector<double> sorted = differences;
         std::sort(sorted.begin(), sorted.end());
         const double offset = sorted[sorted.size() / 2];
+        // ORVIK_PRINT_PEAKS=1 prints the comparison.
+        const bool print = std::getenv("ORVIK_PRINT_PEAKS") != nullptr;
+        if (print) {
+            std::printf("%s: ORVIK's render %+.2f dB from Hydrogen's for the whole kit\n", name,
+                        offset);
+        }
         for (const Peak& p : peaks) {
-            if (std::getenv("ORVIK_PRINT_PEAKS") != nullptr) {
+            if (print) {
                 std::printf("%-24s %3d  orvik %7.2f  hydrogen %7.2f  miss %+5.2f\n",
                             p.instrument.c_str(), p.velocity, p.orvik - offset, p.hydrogen,
                             p.orvik - offset - p.hydrogen);
