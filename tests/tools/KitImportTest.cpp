@@ -410,11 +410,15 @@ mid.save(path)
 // velocities 127, 90 and 40 lies within 1.5 dB of Hydrogen's, once the one
 // difference of the whole kit (master volumes, pan laws) is taken out.
 TEST(KitImport, PeaksFollowHydrogensOwnRenderAtEveryVelocity) {
-    for (const char* name : {"GMRockKit", "The Black Pearl 1.0"}) {
+    const struct {
+        const char* name;
+        const char* figures;
+    } kits[] = {{"GMRockKit", "GMRockKit"}, {"The Black Pearl 1.0", "BlackPearl"}};
+    for (const auto& [name, figuresName] : kits) {
         SCOPED_TRACE(name);
         const std::string source = DRUMKITS + "/" + name;
         const std::string figures =
-            std::string(ORVIK_TEST_DATA_DIR) + "/hydrogen-peaks-" + name + ".txt";
+            std::string(ORVIK_TEST_DATA_DIR) + "/hydrogen-peaks-" + figuresName + ".txt";
         if (!std::filesystem::exists(source + "/drumkit.xml")) {
             GTEST_SKIP() << "hydrogen-drumkits is not installed";
         }

@@ -10,6 +10,8 @@
 #
 #     tests/tools/data/make-hydrogen-peaks.py /usr/share/hydrogen/data/drumkits/GMRockKit \
 #         > tests/tools/data/hydrogen-peaks-GMRockKit.txt
+#     tests/tools/data/make-hydrogen-peaks.py "/usr/share/hydrogen/data/drumkits/The Black Pearl 1.0" \
+#         > tests/tools/data/hydrogen-peaks-BlackPearl.txt
 #
 # The song has one note per bar, SPACING seconds apart, no humanising and
 # Hydrogen's default pan law; a note's peak is the largest sample on either
