@@ -47,7 +47,8 @@ TEST(GmDrumMap, NamesSuggestTheirGeneralMidiDrum) {
 }
 
 // Every General MIDI drum reaches a pad; a kit's own drums reach the pads
-// made for them wherever they sit, the pad on a drum's own note first.
+// made for them wherever they sit, the pad on a drum's own note first, and a
+// mark several pads share says nothing.
 TEST(GmDrumMap, FoldFollowsTheKitsOwnDrums) {
     for (int note = GmDrumMap::FIRST_NOTE; note <= GmDrumMap::LAST_NOTE; ++note) {
         const int pad = GmDrumMap::padNoteFor(note);
@@ -58,11 +59,14 @@ TEST(GmDrumMap, FoldFollowsTheKitsOwnDrums) {
     roots[5] = 36;  // a second kick, on the low floor tom's note
     roots[11] = 56; // cowbell on note 47
     roots[12] = 59; // ride 2 on note 48
+    roots[13] = 60; // two pads marked 60, as sample editors mark any file
+    roots[14] = 60;
     const std::array<int, 128> to = GmDrumMap::foldFor(roots);
     const struct {
         int from;
         int to;
-    } cases[] = {{36, 36}, {56, 47}, {59, 48}, {35, 36}, {57, 49}, {38, 38}, {60, 50}, {20, -1}};
+    } cases[] = {{36, 36}, {56, 47}, {59, 48}, {35, 36}, {57, 49},
+                 {38, 38}, {60, 50}, {61, 48}, {20, -1}};
     for (const auto& c : cases) {
         EXPECT_EQ(to[static_cast<std::size_t>(c.from)], c.to) << c.from;
     }

@@ -311,15 +311,23 @@ std::array<int, MIDI_NOTE_COUNT> GmDrumMap::foldFor(const std::array<int, PAD_CO
     for (int n = 0; n < MIDI_NOTE_COUNT; ++n) {
         to[static_cast<std::size_t>(n)] = padNoteFor(n);
     }
-    // A pad made for a drum takes its note, wherever the pad sits; of two pads
-    // made for one drum the one on the drum's own note wins, else the first.
+    // A pad made for a drum takes its note, wherever the pad sits; of pads
+    // marked with one drum the one on the drum's own note wins. Several pads
+    // marked alike, none on the note, say nothing: many sample editors write
+    // one unity note (60) into every file.
+    std::array<int, MIDI_NOTE_COUNT> marked{};
+    for (int root : rootNotes) {
+        if (root >= FIRST_NOTE && root <= LAST_NOTE) {
+            ++marked[static_cast<std::size_t>(root)];
+        }
+    }
     std::array<bool, MIDI_NOTE_COUNT> taken{};
     for (int pass = 0; pass < 2; ++pass) {
         for (int pad = 0; pad < PAD_COUNT; ++pad) {
             const int root = rootNotes[static_cast<std::size_t>(pad)];
             const bool own = root == FIRST_PAD_NOTE + pad;
             if (root < FIRST_NOTE || root > LAST_NOTE || taken[static_cast<std::size_t>(root)] ||
-                own != (pass == 0)) {
+                own != (pass == 0) || (!own && marked[static_cast<std::size_t>(root)] > 1)) {
                 continue;
             }
             to[static_cast<std::size_t>(root)] = FIRST_PAD_NOTE + pad;

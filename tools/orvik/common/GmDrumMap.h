@@ -34,8 +34,9 @@ public:
     static const char* nameOf(int note);
 
     // --map gm for a kit: each drum note to the pad whose sample's root note
-    // it is (a pad the import made for that drum), else to padNoteFor; -1
-    // for a note left alone. rootNotes: each pad's root note, 0 for none.
+    // it is (a pad the import made for that drum; a note several pads share
+    // counts only on a pad of its own note), else to padNoteFor; -1 for a
+    // note left alone. rootNotes: each pad's root note, 0 for none.
     static std::array<int, MIDI_NOTE_COUNT> foldFor(const std::array<int, PAD_COUNT>& rootNotes);
 };
 
