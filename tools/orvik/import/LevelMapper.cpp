@@ -20,6 +20,29 @@ namespace {
 constexpr int CURVE_RATE = 44100;      // any rate: the curve does not depend on it
 constexpr double DB_PER_DECADE = 20.0; // of an amplitude
 
+// Searches steps 0..last for the one tryStep scores lowest: every
+// FIT_COARSE_STRIDE-th step first, then each step around the best of those.
+// tryStep keeps what it needs of the best; only the scores are compared here.
+template <typename TryStep> void coarseThenFine(int last, TryStep tryStep) {
+    double best = std::numeric_limits<double>::infinity();
+    int bestStep = 0;
+    auto visit = [&](int step) {
+        const double score = tryStep(step, best);
+        if (score < best) {
+            best = score;
+            bestStep = step;
+        }
+    };
+    for (int step = 0; step <= last; step += FIT_COARSE_STRIDE) {
+        visit(step);
+    }
+    const int centre = bestStep;
+    for (int step = std::max(0, centre - FIT_COARSE_STRIDE + 1);
+         step <= std::min(last, centre + FIT_COARSE_STRIDE - 1); ++step) {
+        visit(step);
+    }
+}
+
 } // namespace
 
 double LevelMapper::decibels(double gain) {
@@ -85,31 +108,20 @@ LevelMapper::Fit LevelMapper::fitDepth(const Response& wanted, double headroomDb
             std::max(std::fabs(low), std::fabs(high))};
 }
 
-// The depth with the smallest worst miss: every FIT_COARSE_STRIDE-th depth
-// first, then each depth around the best of those.
+// The depth with the smallest worst miss.
 LevelMapper::Fit LevelMapper::fitOne(const Response& wanted, double headroomDb) const {
     Fit best;
-    best.worstDb = std::numeric_limits<double>::infinity();
-    int bestStep = 0;
-    auto tryStep = [&](int step) {
+    coarseThenFine(FIT_DEPTH_STEPS, [&](int step, double bestSoFar) {
         const Fit f = fitDepth(wanted, headroomDb, static_cast<double>(step) / FIT_DEPTH_STEPS);
-        if (f.worstDb < best.worstDb) {
+        if (f.worstDb < bestSoFar) {
             best = f;
-            bestStep = step;
         }
-    };
-    for (int step = 0; step <= FIT_DEPTH_STEPS; step += FIT_COARSE_STRIDE) {
-        tryStep(step);
-    }
-    const int centre = bestStep;
-    for (int step = std::max(0, centre - FIT_COARSE_STRIDE + 1);
-         step <= std::min(FIT_DEPTH_STEPS, centre + FIT_COARSE_STRIDE - 1); ++step) {
-        tryStep(step);
-    }
+        return f.worstDb;
+    });
     return best;
 }
 
-// The headroom whose pads miss least on average, searched the same way.
+// The headroom whose pads miss least on average.
 LevelMapper::Result LevelMapper::fit(const std::vector<Response>& responses) const {
     Result result;
     result.fits.resize(responses.size());
@@ -118,9 +130,7 @@ LevelMapper::Result LevelMapper::fit(const std::vector<Response>& responses) con
         return result;
     }
     const int steps = static_cast<int>(FIT_MAX_HEADROOM_DB / FIT_HEADROOM_STEP_DB);
-    double bestMean = std::numeric_limits<double>::infinity();
-    int bestStep = 0;
-    auto tryStep = [&](int step) {
+    coarseThenFine(steps, [&](int step, double bestSoFar) {
         const double headroom = step * FIT_HEADROOM_STEP_DB;
         std::vector<Fit> fits;
         double sum = 0.0;
@@ -129,21 +139,12 @@ LevelMapper::Result LevelMapper::fit(const std::vector<Response>& responses) con
             sum += fits.back().worstDb;
         }
         const double mean = sum / static_cast<double>(responses.size());
-        if (mean < bestMean) {
-            bestMean = mean;
-            bestStep = step;
+        if (mean < bestSoFar) {
             result.fits = std::move(fits);
             result.headroomDb = headroom;
         }
-    };
-    for (int step = 0; step <= steps; step += FIT_COARSE_STRIDE) {
-        tryStep(step);
-    }
-    const int centre = bestStep;
-    for (int step = std::max(0, centre - FIT_COARSE_STRIDE + 1);
-         step <= std::min(steps, centre + FIT_COARSE_STRIDE - 1); ++step) {
-        tryStep(step);
-    }
+        return mean;
+    });
     // MasterVol: its default loudness raised by the headroom, as near as the curve reaches.
     const float defaultVolume = ParameterTemplates::kindDefault(PARAM_MASTER_VOL);
     const double target = loudnessDb(defaultVolume) + result.headroomDb;
