@@ -2,6 +2,7 @@
 // Copyright (c) 2026 the ORVIK developers
 #include "tools/orvik/import/LevelMapper.h"
 
+#include "engine/Rounding.h"
 #include "engine/SoundEngine.h"
 #include "params/Kit.h"
 #include "params/ParamConstants.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 
@@ -69,9 +71,10 @@ LevelMapper::LevelMapper() {
 }
 
 double LevelMapper::loudnessDb(double amplitude) const {
-    // Amplitudes are never negative here: rounding half up is a plain truncation.
-    const auto i = static_cast<std::size_t>(std::clamp(amplitude, 0.0, 1.0) * GAIN_CURVE_TOP + 0.5);
-    return curveDb_[i];
+    // The engine's own rounding of a voice's loudness index.
+    const std::int32_t i =
+        roundHalfEvenSmallPositive(std::clamp(amplitude, 0.0, 1.0) * GAIN_CURVE_TOP);
+    return curveDb_[static_cast<std::size_t>(i)];
 }
 
 // The Level that centres the misses at one depth (every miss grows with Level,
