@@ -140,7 +140,7 @@ void RenderCommand::run(const Options& options) {
                             "silence)",
                         ExitCode::Input);
     }
-    schedule.mapNotes(NoteMap::parse(options.maps).table());
+    schedule.mapNotes(NoteMap::parse(options.maps, kit).table());
 
     // Notes that reach no pad, counted by note.
     std::map<int, int> unplayed;
