@@ -184,7 +184,7 @@ public:
     bool isReady() const { return ready.load(std::memory_order_acquire) != 0; }
     // `ready` is 0 while the voices are not set up for a rate (none yet, or the last rate
     // change failed and left them pointing at freed filter tables). Written only by the
-    // rate change, under the busy flag when the audio thread may run.
+    // rate change, under the busy flag.
     void setReady(bool on) { ready.store(on && voicesUsable ? 1 : 0, std::memory_order_release); }
     Kit* getKit() const { return kit; }
     // First frame of the pad's sample; null when empty or outside 0..15.
