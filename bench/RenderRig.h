@@ -10,6 +10,7 @@
 
 #include "engine/SoundEngine.h"
 #include "files/FileConstants.h"
+#include "params/BusyGuard.h"
 #include "params/Kit.h"
 #include "params/ParameterTemplates.h"
 #include "tools/orvik/render/MidiSchedule.h"
@@ -170,7 +171,7 @@ private:
 
     void render() {
         rendered += frames;
-        kit.lockSpinning();
+        const BusyGuard busy(kit, BusyGuard::Wait::Spinning);
         engine->applyParameterChanges(false);
         if (mode == FRAME_RENDER) {
             for (int i = 0; i < frames; ++i) {
@@ -185,7 +186,6 @@ private:
         } else {
             engine->renderBlock(outputs, frames, false);
         }
-        kit.unlock();
     }
 
     void startNotes() {

@@ -41,7 +41,8 @@ std::vector<std::string> ScratchFolder::entries() const {
     return names;
 }
 
-RunResult run(const std::vector<std::string>& argv) {
+RunResult run(const std::vector<std::string>& argv,
+              const std::function<void(pid_t)>& whileRunning) {
     RunResult result;
     char logName[] = "/tmp/orvik-run-XXXXXX";
     const int log = mkstemp(logName);
@@ -63,9 +64,13 @@ RunResult run(const std::vector<std::string>& argv) {
     const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned == 0) {
+        if (whileRunning) {
+            whileRunning(pid);
+        }
         int status = 0;
         waitpid(pid, &status, 0);
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        result.signalled = WIFSIGNALED(status);
     } else {
         ADD_FAILURE() << "cannot start " << argv[0];
     }
@@ -83,6 +88,19 @@ void writeMidiWithMido(const std::string& path, int fmt, const std::string& snip
         "import sys, mido\npath = sys.argv[1]\nfmt = int(sys.argv[2])\n" + snippet;
     const RunResult r = run({ORVIK_TEST_PYTHON, "-c", script, path, std::to_string(fmt)});
     ASSERT_EQ(r.exitCode, 0) << "python3-mido failed:\n" << r.output;
+}
+
+std::vector<float> readFrames(const std::string& path, SF_INFO& info) {
+    info = {};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    EXPECT_NE(f, nullptr) << path;
+    if (f == nullptr) {
+        return {};
+    }
+    std::vector<float> all(static_cast<std::size_t>(info.frames * info.channels));
+    sf_readf_float(f, all.data(), info.frames);
+    sf_close(f);
+    return all;
 }
 
 void runSox(const std::vector<std::string>& args) {

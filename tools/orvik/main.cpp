@@ -9,6 +9,7 @@
 #include "tools/orvik/kit/KitNewCommand.h"
 #include "tools/orvik/kit/KitSetCommand.h"
 #include "tools/orvik/kit/KitShowCommand.h"
+#include "tools/orvik/kit/ParamsCommand.h"
 #include "tools/orvik/render/RenderCommand.h"
 
 #include <CLI/CLI.hpp>
@@ -43,7 +44,7 @@ void addShapingOptions(CLI::App* cmd, orvik::SampleShaper::Options& o) {
 void addSettingOption(CLI::App* cmd, std::vector<std::string>& settings) {
     cmd->add_option("--set", settings,
                     "\"NAME=VALUE\": parameter NAME gets VALUE, as the plug-in shows it (50%, "
-                    "mono1, -12, poly, 250ms) or normalised (a plain number 0-1)")
+                    "mono1, -12, poly, 250ms, L30) or normalised (norm:0.5); see orvik params")
         ->take_all()
         ->allow_extra_args(false);
 }
@@ -69,8 +70,8 @@ int main(int argc, char** argv) { // NOLINT(bugprone-exception-escape)
                           "NN-NAME.wav");
     renderCmd
         ->add_option("--map", render.maps,
-                     "FROM=TO: play note FROM as note TO; \"gm\" folds the General MIDI drums "
-                     "onto the pads (notes 36-51)")
+                     "FROM=TO: play note FROM as note TO; \"gm\" plays the General MIDI drums "
+                     "on the pads made for them, the rest on the pad nearest in kind")
         ->take_all()
         ->allow_extra_args(false);
     renderCmd->add_flag("--strict", render.strict,
@@ -140,6 +141,8 @@ int main(int argc, char** argv) { // NOLINT(bugprone-exception-escape)
                      "its name) on pad PAD (1-16)")
         ->take_all()
         ->allow_extra_args(false);
+    kitImportCmd->add_flag("--skip-missing", kitImport.skipMissing,
+                           "Import the rest when sample files of the kit are missing, naming each");
     addSettingOption(kitImportCmd, kitImport.settings);
     addShapingOptions(kitImportCmd, kitImport.shaping);
 
@@ -147,7 +150,15 @@ int main(int argc, char** argv) { // NOLINT(bugprone-exception-escape)
     CLI::App* kitShowCmd = kitCmd->add_subcommand("show", "Print what a kit file holds");
     kitShowCmd->add_option("kit", showPath, "Kit file (.ovk)")->required();
 
-    CLI11_PARSE(app, argc, argv);
+    CLI::App* paramsCmd = app.add_subcommand(
+        "params", "List every parameter name with its range, default and value forms");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help and --version end here too, with success.
+        return app.exit(e) == 0 ? 0 : static_cast<int>(ExitCode::Usage);
+    }
 
     try {
         if (renderCmd->parsed()) {
@@ -160,15 +171,17 @@ int main(int argc, char** argv) { // NOLINT(bugprone-exception-escape)
             KitImportCommand::run(kitImport);
         } else if (kitShowCmd->parsed()) {
             KitShowCommand::run(showPath);
+        } else if (paramsCmd->parsed()) {
+            ParamsCommand::run();
         }
     } catch (const ToolError& e) {
         std::fflush(stdout);
         std::fprintf(stderr, "orvik: error: %s\n", e.what());
-        return 1;
+        return e.exitStatus();
     } catch (const std::exception& e) {
         std::fflush(stdout);
         std::fprintf(stderr, "orvik: error: %s\n", e.what());
-        return 1;
+        return static_cast<int>(ExitCode::Failure);
     }
-    return 0;
+    return static_cast<int>(ExitCode::Success);
 }

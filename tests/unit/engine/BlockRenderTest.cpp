@@ -357,10 +357,9 @@ std::vector<float> floatBlock(EngineRig& rig, int frames, bool accumulate,
     for (int k = 0; k < FRAME_CHANNELS; ++k) {
         outputs[k] = channels.data() + static_cast<std::size_t>(k) * frames;
     }
-    rig.kit.lockSpinning();
+    const BusyGuard busy(rig.kit, BusyGuard::Wait::Spinning);
     rig.engine->applyParameterChanges(false);
     rig.engine->renderBlock(outputs, frames, accumulate);
-    rig.kit.unlock();
     return channels;
 }
 

@@ -2,6 +2,7 @@
 // Copyright (c) 2026 the ORVIK developers
 #include "tools/orvik/render/RenderSession.h"
 
+#include "tools/orvik/common/Interruption.h"
 #include "tools/orvik/common/ResultText.h"
 #include "tools/orvik/common/ToolError.h"
 
@@ -12,9 +13,55 @@
 
 namespace orvik {
 
+namespace {
+
+constexpr int PEAK_LANES = 8;
+
+// The largest magnitude among n samples, in independent lanes so that the
+// compiler can keep them in one vector register.
+float peakOf(const float* p, std::int64_t n) {
+    float lanes[PEAK_LANES] = {};
+    std::int64_t i = 0;
+    for (; i + PEAK_LANES <= n; i += PEAK_LANES) {
+        for (int l = 0; l < PEAK_LANES; ++l) {
+            const float a = std::fabs(p[i + l]);
+            lanes[l] = lanes[l] < a ? a : lanes[l];
+        }
+    }
+    float peak = 0.0f;
+    for (; i < n; ++i) {
+        peak = std::max(peak, std::fabs(p[i]));
+    }
+    for (float l : lanes) {
+        peak = std::max(peak, l);
+    }
+    return peak;
+}
+
+// The last of frames [0, n) at or above the silence level, above `after`;
+// `after` when there is none.
+int lastLoudAfter(const float* p, int n, int after) {
+    for (int f = n - 1; f > after; --f) {
+        if (std::fabs(p[f]) >= SILENCE_LEVEL) {
+            return f;
+        }
+    }
+    return after;
+}
+
+} // namespace
+
 RenderSession::RenderSession(PluginInstance& plugin, const MidiSchedule& schedule,
                              const Options& options)
     : plugin_(plugin), schedule_(schedule), options_(options) {}
+
+std::int64_t RenderSession::longestFrames(const MidiSchedule& schedule, const Options& options) {
+    if (options.seconds > 0.0) {
+        return std::llround(options.seconds * options.sampleRate);
+    }
+    return schedule.lastMessageFrame(options.sampleRate) + 1 +
+           std::llround(MAX_TAIL_SECONDS * options.sampleRate);
+}
 
 void RenderSession::prepare(const std::vector<std::uint8_t>* kitImage) {
     plugin_.setSampleRate(static_cast<float>(options_.sampleRate));
@@ -22,11 +69,12 @@ void RenderSession::prepare(const std::vector<std::uint8_t>* kitImage) {
     plugin_.resume();
     if (kitImage) {
         if (kitImage->size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-            throw ToolError("the kit is too large to hand to the plug-in");
+            throw ToolError("the kit is too large to hand to the plug-in", ExitCode::Input);
         }
         const int result = plugin_.setChunk(kitImage->data(), static_cast<int>(kitImage->size()));
         if (result != 0) {
-            throw ToolError("the plug-in rejected the kit: " + ResultText::kitRejection(result));
+            throw ToolError("the plug-in rejected the kit: " + ResultText::kitRejection(result),
+                            ExitCode::Input);
         }
     }
 }
@@ -36,7 +84,7 @@ RenderSession::Result RenderSession::run(RenderSink& sink, const Progress& progr
     const int block = options_.blockSize;
     const int outputs = plugin_.getOutputCount();
     if (outputs < 1) {
-        throw ToolError("the plug-in has no audio outputs");
+        throw ToolError("the plug-in has no audio outputs", ExitCode::Failure);
     }
 
     // Every message with its frame, computed once.
@@ -50,7 +98,7 @@ RenderSession::Result RenderSession::run(RenderSink& sink, const Progress& progr
     const std::int64_t fixedEnd = fixedLength ? std::llround(options_.seconds * rate) : 0;
     const std::int64_t silenceFrames = std::llround(SILENCE_TAIL_SECONDS * rate);
     const std::int64_t lastEvent = schedule_.lastMessageFrame(rate); // -1 when none
-    const std::int64_t tailCap = lastEvent + 1 + std::llround(MAX_TAIL_SECONDS * rate);
+    const std::int64_t tailCap = longestFrames(schedule_, options_);
     const double estimate =
         static_cast<double>(fixedLength ? fixedEnd : lastEvent + 1 + silenceFrames);
 
@@ -80,6 +128,7 @@ RenderSession::Result RenderSession::run(RenderSink& sink, const Progress& progr
 
     const auto started = std::chrono::steady_clock::now();
     while (position < end) {
+        Interruption::check();
         // The block's messages, each at its offset inside the block.
         events.clear();
         const std::int64_t blockEnd = position + block;
@@ -102,16 +151,13 @@ RenderSession::Result RenderSession::run(RenderSink& sink, const Progress& progr
                                                         buf.begin(), buf.end());
         }
         if (!fixedLength) {
-            for (int f = block - 1; f >= 0; --f) {
-                bool loud = false;
-                for (int c = 0; c < outputs && !loud; ++c) {
-                    loud = std::fabs(blockBuffers[static_cast<std::size_t>(c)]
-                                                 [static_cast<std::size_t>(f)]) >= SILENCE_LEVEL;
-                }
-                if (loud) {
-                    lastLoud = position + f;
-                    break;
-                }
+            int loudest = -1; // last loud frame of the block on any output
+            for (int c = 0; c < outputs; ++c) {
+                loudest =
+                    lastLoudAfter(blockBuffers[static_cast<std::size_t>(c)].data(), block, loudest);
+            }
+            if (loudest >= 0) {
+                lastLoud = position + loudest;
             }
             position = blockEnd;
             end = std::max(end, lastLoud + 1 + silenceFrames);
@@ -131,11 +177,8 @@ RenderSession::Result RenderSession::run(RenderSink& sink, const Progress& progr
                     pending[static_cast<std::size_t>(c)].data();
             }
             for (int c = 0; c < outputs; ++c) {
-                const float* p = pendingPointers[static_cast<std::size_t>(c)];
                 float& peak = result.peaks[static_cast<std::size_t>(c)];
-                for (std::int64_t f = 0; f < ready; ++f) {
-                    peak = std::max(peak, std::fabs(p[f]));
-                }
+                peak = std::max(peak, peakOf(pendingPointers[static_cast<std::size_t>(c)], ready));
             }
             sink.write(pendingPointers.data(), outputs, ready);
             for (int c = 0; c < outputs; ++c) {
