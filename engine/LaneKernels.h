@@ -123,6 +123,27 @@ template <int W, bool FILTER>
     }
 }
 
+// Lane j's frames n .. n + W - 1 (byLane[j]) times its gain into the sums at
+// pad[j], lane after lane; a lane that `joins` the one before adds to the
+// same sum in a register.
+template <int W>
+[[gnu::always_inline]] inline void addToPads(double* const* pad, const bool* joins,
+                                             const typename Lanes<W>::Double* gains,
+                                             const typename Lanes<W>::Double* byLane, int n) {
+    using V = typename Lanes<W>::Double;
+    V sum = loadLanes<V>(pad[0] + n) + panned(byLane[0], gains[0]);
+#pragma GCC unroll 4
+    for (int j = 1; j < W; ++j) {
+        if (joins[j]) {
+            sum += panned(byLane[j], gains[j]);
+        } else {
+            storeLanes(pad[j - 1] + n, sum);
+            sum = loadLanes<V>(pad[j] + n) + panned(byLane[j], gains[j]);
+        }
+    }
+    storeLanes(pad[W - 1] + n, sum);
+}
+
 // Frames from .. to - 1 of the lanes' values into their pads' sums: W
 // frames at a time, turned about so that each lane's frames scale and add
 // as one vector, lane after lane; a lane of the same pad as the one before
@@ -143,20 +164,6 @@ template <int W>
         gainLeft[j] = V{} + sums.gainLeft[j];
         gainRight[j] = V{} + sums.gainRight[j];
     }
-    auto add = [&](double* const* pad, const bool* joins, const V* gains, const V* byLane, int n)
-                   [[gnu::always_inline]] {
-                       V sum = loadLanes<V>(pad[0] + n) + panned(byLane[0], gains[0]);
-#pragma GCC unroll 4
-                       for (int j = 1; j < W; ++j) {
-                           if (joins[j]) {
-                               sum += panned(byLane[j], gains[j]);
-                           } else {
-                               storeLanes(pad[j - 1] + n, sum);
-                               sum = loadLanes<V>(pad[j] + n) + panned(byLane[j], gains[j]);
-                           }
-                       }
-                       storeLanes(pad[W - 1] + n, sum);
-                   };
     int n = from;
     for (; n + W <= to; n += W) {
         V rows[W];
@@ -166,8 +173,8 @@ template <int W>
         }
         V byLane[W];
         transposeLanes(rows, byLane);
-        add(sums.left, joinsLeft, gainLeft, byLane, n);
-        add(sums.right, joinsRight, gainRight, byLane, n);
+        addToPads<W>(sums.left, joinsLeft, gainLeft, byLane, n);
+        addToPads<W>(sums.right, joinsRight, gainRight, byLane, n);
     }
     for (; n < to; ++n) {
         for (int j = 0; j < W; ++j) {
