@@ -14,14 +14,26 @@ class SoundEngine;
 class Voice;
 
 // Renders runs of frames with exactly the doubles the frame-by-frame render
-// gives, voice by voice instead of frame by frame. The run is cut at every
-// frame where an event may be handled; inside a piece no event, parameter or
-// list change happens, so each pad's voices render all their frames into the
-// pad's buffers in list order, then the pad's output stage adds the pad into
-// the outputs frame by frame, pad after pad. Every sum thus receives its
-// terms in the frame render's order. A voice that ends inside a piece leaves
-// the pool at the piece's end, in the order the frame render retires
-// (frame, then pad, then list position), so the free list comes out the same.
+// gives, voice by voice instead of frame by frame. It only schedules; the
+// voice's arithmetic is in engine/VoiceOperations.h, its lane form in the
+// voice's own files. How one voice goes through a block:
+//  1. The run is cut at every frame where an event may be handled; inside a
+//     piece no event, parameter or list change happens.
+//  2. Walking the pads and each pad's list in order, pathOf picks the
+//     voice's path: a lane of the steady or the moving group, a frame run,
+//     or the scalar voice alone. A pad's voices add in list order: a voice
+//     joins a group, or renders now, only after the other group has
+//     rendered the pad's earlier voices.
+//  3. In a group the voice loads its own lane of the group's record; the
+//     driver runs the kernel between chunk ends, stage ends and stops, and
+//     the voice stores its lane back.
+//  4. The group's values add into the pad's sums lane after lane; the frame
+//     run and the scalar voice add straight into them. Every sum thus
+//     receives its terms in the frame render's order.
+//  5. Each pad's output stage adds the pad into the outputs, pad after pad.
+//  6. A voice that ends inside a piece leaves the pool at the piece's end,
+//     in the order the frame render retires (frame, then pad, then list
+//     position), so the free list comes out the same.
 class BlockRenderer {
 public:
     // The kernels the processor runs best: four lanes with AVX2, else two (SSE2).
