@@ -67,7 +67,7 @@ public:
     void set(int index, float value) {
         ParameterDescriptor* d = kit.getProgramParams(0)[index];
         d->setValue(value);
-        d->changed = 1;
+        d->mark();
     }
 
     // Held voices of one kind, or a random kit, on a long noise sample on

@@ -44,8 +44,8 @@ void BM_OneChange(benchmark::State& state) {
     float value = 0.0f;
     for (auto _ : state) {
         value = value < 1.0f ? value + 0.001f : 0.0f;
-        cut.value = value;
-        cut.changed = 1;
+        cut.setValue(value);
+        cut.mark();
         s.engine->applyParameterChanges(false);
     }
 }

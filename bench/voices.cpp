@@ -67,7 +67,7 @@ public:
     void set(int pad, int kind, float value) {
         ParameterDescriptor* d = kit.getProgramParams(0)[PARAMS_PER_PAD * pad + kind];
         d->setValue(value);
-        d->changed = 1;
+        d->mark();
     }
 
     void start() {

@@ -208,7 +208,8 @@ void SoundEngine::selectProgram(int index) {
         return;
     }
     programIndex = index;
-    params = kit != nullptr ? kit->getProgramParams(index) : nullptr;
+    program = kit != nullptr ? kit->getProgram(index) : nullptr;
+    params = program != nullptr ? program->params() : nullptr;
     for (Voice& voice : voices) {
         voice.programIndex = programIndex;
         voice.params = params;

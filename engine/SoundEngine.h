@@ -24,6 +24,7 @@ namespace orvik {
 
 class EditorLink;
 class Kit;
+class Program;
 struct ParameterDescriptor;
 struct SampleSlot;
 
@@ -231,6 +232,7 @@ public:
     VoiceList freeList;                   // link 0
     std::int32_t programIndex = 0;
     Kit* kit = nullptr;
+    Program* program = nullptr;             // the current program
     ParameterDescriptor** params = nullptr; // the current program's descriptors
     // The pad the Selector chose: written by the parameter pass and a kit load under the
     // flag, read from any thread.

@@ -9,6 +9,7 @@
 #include "params/ParamConstants.h"
 #include "params/ParameterDescriptor.h"
 #include "params/ParameterKind.h"
+#include "params/Program.h"
 
 #include <charconv>
 #include <cstddef>
@@ -113,7 +114,12 @@ void formatKindText(char* text, const ParameterKind& k, const KindResult& r, dou
 } // namespace
 
 void SoundEngine::applyParameterChanges(bool force) {
-    if (!initialised || params == nullptr) {
+    if (!initialised || params == nullptr || program == nullptr) {
+        return;
+    }
+    // An idle block stops here. The summary is lowered before any mark is taken, so a write
+    // that lands after this raises it again for the next pass (Program::takeAnyMarked).
+    if (!program->takeAnyMarked() && !force) {
         return;
     }
     // Every mark is taken before any value is read: a write landing after this keeps its

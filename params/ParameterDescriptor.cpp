@@ -48,9 +48,13 @@ float ParameterDescriptor::loadValue() const {
     return std::atomic_ref<float>(const_cast<float&>(value)).load(std::memory_order_relaxed);
 }
 
-// Release and acquire pair the mark with the value stored before it.
+// Release and acquire pair the mark with the value stored before it. The summary is
+// raised after the mark, never before: a pass that sees it down has nothing to miss.
 void ParameterDescriptor::mark() {
     std::atomic_ref<std::uint8_t>(changed).store(1, std::memory_order_release);
+    if (tableMarked != nullptr) {
+        tableMarked->store(1, std::memory_order_release);
+    }
 }
 
 bool ParameterDescriptor::isMarked() const {

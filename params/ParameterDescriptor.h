@@ -14,6 +14,8 @@ namespace orvik {
 // record, copied whole by value. Writers on any thread store the value and
 // raise the mark without a lock; the pass takes the mark before it reads the
 // value, so a write that lands during a pass is applied by the next one.
+// A descriptor in a program's table also raises the table's summary after
+// its own mark, so a pass that finds the summary down skips the table.
 struct ParameterDescriptor {
     std::int32_t index = 0;
     char label[LABEL_SIZE] = {};
@@ -24,6 +26,9 @@ struct ParameterDescriptor {
     double mappedValue = 0.0;
     std::int32_t mappedInt = 0;
     char display[DISPLAY_SIZE] = {};
+    // The owning table's "anything marked" summary; null outside a program (the
+    // templates). The program that holds the record sets it.
+    std::atomic<std::uint8_t>* tableMarked = nullptr;
 
     ParameterDescriptor() = default;
     ParameterDescriptor(int index, const char* name, const char* label, float defaultValue);
@@ -32,7 +37,8 @@ struct ParameterDescriptor {
     void setValue(float v);
     // Reads the value; safe while another thread stores one with setValue.
     float loadValue() const;
-    // The change mark, raised by a write and taken (cleared) by the parameter pass.
+    // The change mark, raised by a write and taken (cleared) by the parameter pass;
+    // then the table's summary (see Program::takeAnyMarked for the ordering).
     void mark();
     // Inline: the pass asks every parameter in every block.
     bool takeMark() {

@@ -13,6 +13,7 @@ Program::Program(int parameterCount, const char* name, ParameterDescriptor* cons
     }
     params_.reserve(count);
     for (auto& d : descriptors_) {
+        d.tableMarked = &anyMarked_;
         params_.push_back(&d);
     }
 }

@@ -4,6 +4,8 @@
 
 #include "params/ParameterDescriptor.h"
 
+#include <atomic>
+#include <cstdint>
 #include <vector>
 
 namespace orvik {
@@ -30,10 +32,27 @@ public:
     // The descriptor table, indexed by parameter.
     ParameterDescriptor** params() { return params_.data(); }
 
+    // True if any descriptor of the table may have been marked since the last call, and
+    // lowers the summary; false means no descriptor is marked. Only the parameter pass
+    // calls it, before it takes the marks. A writer stores its mark, then raises the
+    // summary with release; this exchange is an acquire. If the writer's raise comes
+    // first in the summary's order, the exchange reads it and the mark before it is
+    // visible to the takes that follow; if it comes after, the summary stays up and the
+    // next pass scans. Either way no mark is lost. The plain load first spares an idle
+    // pass the locked exchange: a raise it misses is in the summary for the next pass.
+    bool takeAnyMarked() {
+        if (anyMarked_.load(std::memory_order_relaxed) == 0) {
+            return false;
+        }
+        return anyMarked_.exchange(0, std::memory_order_acquire) != 0;
+    }
+
 private:
     char name_[PROGRAM_NAME_SIZE] = {};
     std::vector<ParameterDescriptor> descriptors_;
     std::vector<ParameterDescriptor*> params_;
+    // Up at first: the copied descriptors arrive marked.
+    std::atomic<std::uint8_t> anyMarked_{1};
 };
 
 } // namespace orvik

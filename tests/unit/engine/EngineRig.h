@@ -104,7 +104,7 @@ public:
     void set(int index, float value) {
         ParameterDescriptor* d = kit.getProgramParams(0)[index];
         d->setValue(value);
-        d->changed = 1;
+        d->mark();
     }
     void setPad(int pad, int kind, float value) { set(PARAMS_PER_PAD * pad + kind, value); }
 

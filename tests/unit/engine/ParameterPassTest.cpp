@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 using namespace orvik;
 
@@ -33,7 +35,7 @@ struct PassFixture {
     // What setParameter does: store and mark.
     void set(int index, float value) {
         param(index).setValue(value);
-        param(index).changed = 1;
+        param(index).mark();
     }
     void pass() { engine->applyParameterChanges(false); }
 };
@@ -299,6 +301,48 @@ TEST(ParameterPass, NothingPendingTouchesNothing) {
     EXPECT_EQ(e.padLists[2].head, node);
     EXPECT_STREQ(f.param(50).display, "stale");
     EXPECT_EQ(f.param(50).mappedInt, 99);
+}
+
+// Passes skip the table while nothing is marked. A writer on another thread sends bursts of
+// writes while passes run back to back; after each burst, once the writer is quiet, one more
+// pass must have applied every pad's last value: a write that lands while a pass runs (after
+// it looked at the marks) is never lost.
+TEST(ParameterPass, WritesDuringPassesAreNeverLost) {
+    PassFixture f;
+    f.pass();
+    constexpr int BURSTS = 400;
+    constexpr int WRITES = 24;
+    std::atomic<int> sent{0};
+    std::atomic<int> checked{0};
+    std::thread writer([&] {
+        for (int burst = 1; burst <= BURSTS; ++burst) {
+            for (int w = 0; w < WRITES; ++w) {
+                const int pad = (burst + w) % PAD_COUNT;
+                f.set(PARAMS_PER_PAD * pad + KIND_LEVEL,
+                      static_cast<float>(burst * WRITES + w) / (2 * BURSTS * WRITES));
+            }
+            sent.store(burst, std::memory_order_release);
+            while (checked.load(std::memory_order_acquire) != burst) {
+                std::this_thread::yield();
+            }
+        }
+    });
+    int lost = 0;
+    while (checked.load(std::memory_order_relaxed) != BURSTS) {
+        f.pass();
+        const int burst = sent.load(std::memory_order_acquire);
+        if (burst == checked.load(std::memory_order_relaxed)) {
+            continue;
+        }
+        f.pass();
+        for (int pad = 0; pad < PAD_COUNT; ++pad) {
+            const ParameterDescriptor& d = f.padParam(pad, KIND_LEVEL);
+            lost += d.mappedValue == static_cast<double>(d.loadValue()) ? 0 : 1;
+        }
+        checked.store(burst, std::memory_order_release);
+    }
+    writer.join();
+    EXPECT_EQ(lost, 0);
 }
 
 // With Global on, an edit of the selected pad's sound parameter reaches all

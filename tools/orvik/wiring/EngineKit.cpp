@@ -83,11 +83,11 @@ std::string EngineKit::displayOf(int index, float value) {
     }
     const float before = d->value;
     d->setValue(value);
-    d->changed = 1;
+    d->mark();
     probe_.engine->applyParameterChanges(false);
     std::string text = d->display;
     d->setValue(before);
-    d->changed = 1;
+    d->mark();
     probe_.engine->applyParameterChanges(false);
     return text;
 }
@@ -109,7 +109,7 @@ void EngineKit::setParameter(int index, float value) {
         return;
     }
     d->setValue(value);
-    d->changed = 1;
+    d->mark();
 }
 
 std::vector<std::uint8_t> EngineKit::kitImage() {
