@@ -7,12 +7,12 @@
 # sources and every test layer (unit, host, torture, tools, editor under Xvfb, Windows
 # under wine, the real hosts, the sanitizer runs and the fuzz targets).
 #
-# Steps that share nothing run side by side: the builds at once with the cores split
-# between them, each preset's tests as soon as its build is done, clang-tidy beside
-# them. It stays quiet while it works (one line per finished step); every step writes
-# its output to a log under build/test-logs/. At the end it prints the output of what
-# failed, one summary table and the line "N passed, N failed, N skipped". Exits
-# non-zero when anything fails.
+# Steps that share nothing run side by side: the linux and Windows builds first, then
+# the linux tests beside the sanitizer and fuzz builds, each preset's tests as soon as
+# its build is done, clang-tidy all along at a low priority. It stays quiet while it
+# works (one line per finished step); every step writes its output to a log under
+# build/test-logs/. At the end it prints the output of what failed, one summary table
+# and the line "N passed, N failed, N skipped". Exits non-zero when anything fails.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 root="$(pwd)"
@@ -93,23 +93,27 @@ for preset in win32 win64; do
     cmake --preset "$preset" >"$logs/configure-$preset.log" 2>&1 &
 done
 wait
-# Each build gets a share of the cores by its size; together a little more than all of
-# them, as links and test discovery leave cores idle.
-step "build linux" "$logs/build-linux.log" build linux "$(share 50)" &
-step "build linux-asan" "$logs/build-linux-asan.log" build linux-asan "$(share 25)" &
-step "build linux-tsan" "$logs/build-linux-tsan.log" build linux-tsan "$(share 25)" &
-step "build fuzz" "$logs/build-fuzz.log" build fuzz "$(share 10)" &
-step "build win32" "$logs/build-win32.log" build win32 "$(share 10)" &
-step "build win64" "$logs/build-win64.log" build win64 "$(share 10)" &
+for preset in linux linux-asan linux-tsan fuzz; do
+    cmake --preset "$preset" >"$logs/configure-$preset.log" 2>&1 &
+done
+wait
 
+# The linux run is the longest (its display and wine tests run one at a time), so its
+# builds come first with every core; the sanitizer and fuzz builds share the cores
+# with its tests after them. clang-tidy needs only the configured presets: it runs from
+# the start at a low priority, on the cores the rest leaves idle.
+step "clang-tidy" "$logs/clang-tidy.log" nice -n 10 scripts/check-tidy.sh "$(share 30)" &
+step "build linux" "$logs/build-linux.log" build linux "$cores" &
+step "build win32" "$logs/build-win32.log" build win32 "$(share 30)" &
+step "build win64" "$logs/build-win64.log" build win64 "$(share 30)" &
 # The linux run carries the wine tests of both Windows builds and the real hosts, whose
 # shared displays and wine prefix its resource locks keep apart.
-tests linux "$(share 60)" "build linux" "build win32" "build win64" &
-tests linux-asan "$(share 30)" "build linux-asan" &
-tests linux-tsan "$(share 30)" "build linux-tsan" &
-tests fuzz 2 "build fuzz" &
-(after "build linux" "build win64" &&
-    step "clang-tidy" "$logs/clang-tidy.log" scripts/check-tidy.sh "$(share 30)") &
+tests linux "$(share 50)" "build linux" "build win32" "build win64" &
+after "build linux" "build win32" "build win64"
+for preset in linux-asan linux-tsan fuzz; do
+    (step "build $preset" "$logs/build-$preset.log" build "$preset" "$(share 50)"
+        tests "$preset" "$(share 40)" "build $preset") &
+done
 wait
 
 python3 scripts/test-summary.py "$logs" $(($(date +%s) - started)) "$setup" | tee "$logs/summary.txt"
