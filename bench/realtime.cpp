@@ -6,7 +6,7 @@
 // against a plain copy of the same bytes. Pin it: taskset -c N bench_realtime.
 #include "engine/SoundEngine.h"
 #include "files/SampleSlot.h"
-#include "plugin/SamplerPlugin.h"
+#include "plugin/vst2/SamplerPlugin.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,6 +6,7 @@
 #include "engine/EngineConstants.h"
 #include "engine/EventProcessor.h"
 #include "engine/EventQueue.h"
+#include "engine/MidiEvent.h"
 #include "engine/NoteEvent.h"
 #include "engine/ParameterWriter.h"
 #include "engine/Rounding.h"
@@ -23,7 +24,6 @@ namespace orvik {
 
 class EditorLink;
 class Kit;
-struct VstEvents;
 struct ParameterDescriptor;
 struct SampleSlot;
 struct FilterSpec;
@@ -97,8 +97,8 @@ public:
     // MIDI intake of one block (audio thread, before the block's render):
     // notes are queued at their frame offsets, controller 7 and 75..100
     // become parameter writes (which take no lock), controller 123 releases
-    // all held notes at once under the kit's busy flag. Returns 1.
-    int processEvents(const VstEvents* events);
+    // all held notes at once under the kit's busy flag. Other messages are skipped.
+    void processEvents(const MidiEvent* events, int count);
     void setParameterWriter(ParameterWriter* writer) { parameterWriter = writer; }
 
     // Voice choice for a note of a Poly pad, and of a Mono or choke-group

@@ -11,31 +11,23 @@
 #include "files/SampleSlot.h"
 #include "params/Kit.h"
 #include "params/ParamConstants.h"
-#include "platform/vst/VstTypes.h"
 
 namespace orvik {
 
-int SoundEngine::processEvents(const VstEvents* events) {
+void SoundEngine::processEvents(const MidiEvent* events, int count) {
     if (events == nullptr) {
-        return 1;
+        return;
     }
-    // The host allocates the pointers after the header; index them through a
-    // pointer, not the two-element array the record declares.
-    VstEvent* const* list = events->events;
-    for (VstInt32 i = 0; i < events->numEvents; ++i) {
-        const VstEvent* e = list[i];
-        if (e == nullptr || e->type != kVstMidiType) {
-            continue;
-        }
-        const auto* midi = reinterpret_cast<const VstMidiEvent*>(e);
-        const int status = static_cast<unsigned char>(midi->midiData[0]);
-        const int data1 = static_cast<unsigned char>(midi->midiData[1]) & MIDI_DATA_MASK;
-        const int data2 = static_cast<unsigned char>(midi->midiData[2]) & MIDI_DATA_MASK;
+    for (int i = 0; i < count; ++i) {
+        const MidiEvent& midi = events[i];
+        const int status = midi.status;
+        const int data1 = midi.data1 & MIDI_DATA_MASK;
+        const int data2 = midi.data2 & MIDI_DATA_MASK;
         const int kind = status & MIDI_STATUS_KIND_MASK;
 
         if (kind == MIDI_NOTE_ON || kind == MIDI_NOTE_OFF) {
             const bool noteOn = kind == MIDI_NOTE_ON && data2 != 0;
-            queueEvent(noteOn ? EVENT_NOTE_ON : EVENT_NOTE_OFF, data1, data2, midi->deltaFrames);
+            queueEvent(noteOn ? EVENT_NOTE_ON : EVENT_NOTE_OFF, data1, data2, midi.deltaFrames);
             if (editor != nullptr && data1 >= FIRST_PAD_NOTE &&
                 data1 < FIRST_PAD_NOTE + PAD_COUNT && editor->isOpen()) {
                 editor->setPadLight(data1, noteOn);
@@ -67,7 +59,6 @@ int SoundEngine::processEvents(const VstEvents* events) {
             }
         }
     }
-    return 1;
 }
 
 bool SoundEngine::padHasSample(int pad) const {

@@ -5,8 +5,10 @@
 # Checks that every #include "folder/..." in the product's sources points at a
 # layer the including folder may depend on, so the folder graph stays one way:
 #
-#   plugin -> editor -> engine -> files -> params
-#   everything may use platform/; platform/gui reads the bitmaps in resources/.
+#   plugin/<format> -> plugin -> editor -> engine -> files -> params
+#   plugin/ is the format-free instrument core, plugin/vst2 and plugin/lv2 one wrapper
+#   each; only the VST 2 pieces (its wrapper, the editor's base, the test host) use
+#   platform/vst, and no format's wrapper includes another's.
 #
 # Exit 1 with one line per offending include; 0 when the graph holds.
 import pathlib
@@ -19,9 +21,13 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 ALLOWED = {
     "params": {"params"},
     "files": {"files", "params", "platform/os"},
-    "engine": {"engine", "files", "params", "platform/os", "platform/vst"},
+    "engine": {"engine", "files", "params", "platform/os"},
     "editor": {"editor", "engine", "files", "params", "platform/gui", "platform/os", "platform/vst"},
-    "plugin": {"plugin", "editor", "engine", "files", "params", "platform/os", "platform/vst"},
+    "plugin": {"plugin", "editor", "engine", "files", "params", "platform/os"},
+    "plugin/vst2": {"plugin/vst2", "plugin", "editor", "engine", "files", "params", "platform/os",
+                    "platform/vst"},
+    "plugin/lv2": {"plugin/lv2", "plugin", "editor", "engine", "files", "params", "platform/os",
+                   "platform/vst"},
     "host": {"host", "platform/os", "platform/vst"},
     "resources": {"resources"},
     "platform/vst": {"platform/vst"},
@@ -34,8 +40,8 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 def layer_of(relative: pathlib.PurePosixPath) -> str:
     parts = relative.parts
-    if parts[0] == "platform" and len(parts) > 1:
-        return "platform/" + parts[1]
+    if parts[0] in ("platform", "plugin") and len(parts) > 2:
+        return parts[0] + "/" + parts[1]
     return parts[0]
 
 

@@ -12,7 +12,7 @@
 #include "engine/SoundEngine.h"
 #include "platform/gui/CFrame.h"
 #include "platform/gui/offscreen/OffscreenWindow.h"
-#include "plugin/SamplerPlugin.h"
+#include "plugin/vst2/SamplerPlugin.h"
 
 #include <gtest/gtest.h>
 

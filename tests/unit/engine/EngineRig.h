@@ -14,7 +14,6 @@
 #include "files/SampleSlot.h"
 #include "params/Kit.h"
 #include "params/ParameterTemplates.h"
-#include "platform/vst/VstTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -130,25 +129,14 @@ public:
     void noteOff(int note, int delta = 0) { engine->queueEvent(EVENT_NOTE_OFF, note, 0, delta); }
 
     void midi(const std::vector<Midi>& messages) {
-        std::vector<VstMidiEvent> events(messages.size());
-        std::vector<unsigned char> block(offsetof(VstEvents, events) +
-                                         (messages.size() + 2) * sizeof(VstEvent*));
-        auto* list = reinterpret_cast<VstEvents*>(block.data());
-        list->numEvents = static_cast<VstInt32>(messages.size());
-        list->reserved = 0;
-        VstEvent** pointers = list->events;
+        std::vector<MidiEvent> events(messages.size());
         for (std::size_t i = 0; i < messages.size(); ++i) {
-            VstMidiEvent& e = events[i];
-            e = VstMidiEvent{};
-            e.type = kVstMidiType;
-            e.byteSize = kVstMidiEventByteSize;
-            e.deltaFrames = messages[i].deltaFrames;
-            e.midiData[0] = static_cast<char>(messages[i].status);
-            e.midiData[1] = static_cast<char>(messages[i].data1);
-            e.midiData[2] = static_cast<char>(messages[i].data2);
-            pointers[i] = reinterpret_cast<VstEvent*>(&e);
+            events[i].deltaFrames = messages[i].deltaFrames;
+            events[i].status = static_cast<std::uint8_t>(messages[i].status);
+            events[i].data1 = static_cast<std::uint8_t>(messages[i].data1);
+            events[i].data2 = static_cast<std::uint8_t>(messages[i].data2);
         }
-        EXPECT_EQ(engine->processEvents(list), 1);
+        engine->processEvents(events.data(), static_cast<int>(events.size()));
     }
 
     // One audio block as the callback renders it (with the block render, or

@@ -6,7 +6,7 @@
 
 #include "engine/SoundEngine.h"
 #include "files/SampleSlot.h"
-#include "plugin/SamplerPlugin.h"
+#include "plugin/vst2/SamplerPlugin.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // around parameter writes and host calls, and the dispatcher reaching the
 // plug-in's own editor.
 
-#include "plugin/SamplerPlugin.h"
+#include "plugin/vst2/SamplerPlugin.h"
 
 #include "editor/SamplerEditor.h"
 #include "engine/SoundEngine.h"

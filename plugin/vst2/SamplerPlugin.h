@@ -2,23 +2,23 @@
 // Copyright (c) 2026 the ORVIK developers
 #pragma once
 
-#include "engine/ParameterWriter.h"
-#include "params/Kit.h"
 #include "platform/vst/AudioEffectX.h"
-#include "plugin/PluginConstants.h"
+#include "plugin/HostNotifier.h"
+#include "plugin/InstrumentCore.h"
+#include "plugin/vst2/Vst2Constants.h"
 
 #include <memory>
 
 namespace orvik {
 
+class Kit;
 class SoundEngine;
 class SamplerEditor;
 
-// The object the host talks to: identity and capabilities, the program and
-// parameter requests, lifecycle and the audio callbacks. It owns the kit, the
-// sound engine and (through the base) the editor. MIDI controllers arrive
-// through the engine as parameter writes (ParameterWriter).
-class SamplerPlugin : public AudioEffectX, public ParameterWriter {
+// The VST 2 wrapper: the object the host talks to. It answers identity and capabilities
+// itself and hands the program and parameter requests, lifecycle, chunks, MIDI and the
+// audio callbacks to the instrument core, which it owns; it owns the editor through the base.
+class SamplerPlugin : public AudioEffectX, public HostNotifier {
 public:
     explicit SamplerPlugin(audioMasterCallback host);
     ~SamplerPlugin() override;
@@ -51,31 +51,23 @@ public:
     VstInt32 getVendorVersion() override;
     VstInt32 canDo(char* text) override;
 
-    Kit* getKit() const { return kit.get(); }
-    SoundEngine* getEngine() const { return engine.get(); }
+    // HostNotifier
+    void updateDisplay() override { AudioEffectX::updateDisplay(); }
+
+    InstrumentCore* getCore() const { return core.get(); }
+    Kit* getKit() const { return core->getKit(); }
+    SoundEngine* getEngine() const { return core->getEngine(); }
     SamplerEditor* getSamplerEditor() const { return samplerEditor; }
     // Set when the editor could not be allocated; the entry point then
     // destroys the object and answers null.
     bool isOutOfMemory() const { return outOfMemory; }
 
 private:
-    // The current program's descriptor of a parameter, or null outside 0..419.
-    ParameterDescriptor* descriptor(int index) const;
-    // One audio block into the six outputs: stored, or added to what they hold.
-    void renderBlock(float** outputs, VstInt32 sampleFrames, bool accumulate);
-    // A block without rendering: zeros stored, or nothing added.
-    void silentBlock(VstInt32 sampleFrames, bool accumulate);
+    // The base's program and rate fields follow the core's, which the base answers from.
+    void mirrorCore();
 
-    // The engine once its init has succeeded; null before that and for the
-    // rest of the object's life after a failed init, so nothing touches an
-    // engine without its tables and voices.
-    SoundEngine* usableEngine() const;
-    // Shows the initialisation-failure message with the engine's code.
-    static void showInitFailure(int code);
-
-    float* outputCursor[OUTPUT_COUNT] = {};
-    std::unique_ptr<SoundEngine> engine;
-    std::unique_ptr<Kit> kit;
+    std::unique_ptr<InstrumentCore> core;
+    MidiEvent midiBatch[MIDI_BATCH_SIZE] = {};
     SamplerEditor* samplerEditor = nullptr; // owned by the base as its editor
     bool outOfMemory = false;
 };

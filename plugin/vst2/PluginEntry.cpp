@@ -4,7 +4,7 @@
 // The library's entry point. Hosts look it up as VSTPluginMain (newer hosts)
 // or main (older ones); both names lead to the same function.
 
-#include "plugin/SamplerPlugin.h"
+#include "plugin/vst2/SamplerPlugin.h"
 
 #include <new>
 
