@@ -102,7 +102,7 @@ wait
 # builds come first with every core; the sanitizer and fuzz builds share the cores
 # with its tests after them. clang-tidy needs only the configured presets: it runs from
 # the start at a low priority, on the cores the rest leaves idle.
-step "clang-tidy" "$logs/clang-tidy.log" nice -n 10 scripts/check-tidy.sh "$(share 30)" &
+step "clang-tidy" "$logs/clang-tidy.log" nice -n 10 scripts/check-tidy.sh "$(share 60)" &
 step "build linux" "$logs/build-linux.log" build linux "$cores" &
 step "build win32" "$logs/build-win32.log" build win32 "$(share 30)" &
 step "build win64" "$logs/build-win64.log" build win64 "$(share 30)" &
