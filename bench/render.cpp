@@ -18,6 +18,7 @@
 #include "engine/SoundEngine.h"
 #include "files/FileConstants.h"
 #include "files/SampleSlot.h"
+#include "params/BusyGuard.h"
 #include "params/Kit.h"
 #include "params/ParameterTemplates.h"
 #include "tools/orvik/render/MidiSchedule.h"
@@ -73,22 +74,23 @@ public:
 
     // One block as the callback renders it.
     void block() {
-        kit.lockSpinning();
-        engine->applyParameterChanges(false);
-        if (mode == FRAME_RENDER) {
-            for (int i = 0; i < BLOCK; ++i) {
-                for (double& v : frame) {
-                    v = 0.0;
+        {
+            const BusyGuard busy(kit, BusyGuard::Wait::Spinning);
+            engine->applyParameterChanges(false);
+            if (mode == FRAME_RENDER) {
+                for (int i = 0; i < BLOCK; ++i) {
+                    for (double& v : frame) {
+                        v = 0.0;
+                    }
+                    engine->renderFrame(i, frame);
+                    for (int k = 0; k < FRAME_CHANNELS; ++k) {
+                        channels[k][i] = static_cast<float>(frame[k]);
+                    }
                 }
-                engine->renderFrame(i, frame);
-                for (int k = 0; k < FRAME_CHANNELS; ++k) {
-                    channels[k][i] = static_cast<float>(frame[k]);
-                }
+            } else {
+                engine->renderBlock(outputs, BLOCK, false);
             }
-        } else {
-            engine->renderBlock(outputs, BLOCK, false);
         }
-        kit.unlock();
         benchmark::DoNotOptimize(channels);
     }
 

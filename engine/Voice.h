@@ -4,7 +4,6 @@
 
 #include "engine/EngineConstants.h"
 #include "engine/Envelope.h"
-#include "engine/EventProcessor.h"
 #include "engine/FilterStage.h"
 #include "engine/Rounding.h"
 #include "engine/SamplePlayer.h"
@@ -24,13 +23,12 @@ struct SampleSlot;
 // engine owns 64 of them and hands them out through its voice pool; the voice
 // retires itself through the engine when its sound has ended. Members are
 // public: the pool and the parameter pass work on them directly.
-class Voice final : public EventProcessor {
+class Voice final {
 public:
-    // Prepares the voice for a host rate: 0, 71 without an engine, 3 for a
+    // Prepares the voice for a host rate from the filter tables the engine
+    // has installed for it (it builds none): 0, 71 without an engine, 3 for a
     // rate the player cannot run at, 11 when a filter table cannot be had.
-    virtual int init(int rate, SoundEngine* owner, int voiceIndex);
-    // A voice takes no events of its own.
-    bool handleEvent(const NoteEvent& event) override;
+    int init(int rate, SoundEngine* owner, int voiceIndex);
 
     // Binds the voice to a pad: reads all of its parameters and its sample,
     // leaving the player stopped.
@@ -49,7 +47,7 @@ public:
     // Adds this voice's frame to a mono output's sum (pan does not apply).
     void renderMono(double& out);
 
-    // sampleRate is inherited from EventProcessor.
+    std::int32_t sampleRate = 0; // host rate in whole Hz
     SamplePlayer player;
     FilterStage filterA;
     FilterStage filterB;
