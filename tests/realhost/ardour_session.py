@@ -22,12 +22,13 @@ SCANNER = "/usr/lib/ardour7/ardour-vst-scanner"
 LUA = "ardour7-lua"
 TICKS_PER_BEAT = 1920  # Ardour's beat time
 CLIP_BEATS = 8
-# Ardour 7.3's Lua tool crashes in many of its exports here (heap corruption
-# while it sets the export up; a tenth of the runs with an empty track, a
-# third or more with ORVIK on it, more when the machine is busy); its results
-# are deterministic, so a crashed run is repeated as often as time allows.
-# The test ends its own runs well before CTest's timeout would end the test
-# and leave them running.
+# Ardour 7.3's Lua tool used to crash in many runs here (heap corruption at track
+# creation or while it set an export up); since the new session waits for Ardour to
+# route its track (below), none of some two hundred runs has crashed. Its results are
+# deterministic, so a crashed run (a non-zero exit without a script error) is still
+# repeated as often as time allows, and shown with its log in the test's output.
+# The test ends its own runs well before CTest's timeout would end the test and
+# leave them running.
 ATTEMPTS = 20
 LUA_SECONDS = 90  # for all runs of one script
 CONNECT_MS = 20000  # for Ardour to route a new track to the master bus
