@@ -19,6 +19,7 @@ import sys
 import xml.etree.ElementTree as ET
 
 TAIL_LINES = 80  # of a failure's output; the whole of it is in the file named above it
+PRESET_ORDER = ["linux", "linux-asan", "linux-tsan", "fuzz"]
 LAYER_ORDER = ["unit", "host", "torture", "tools", "xvfb", "windows", "realhost", "fuzz"]
 
 
@@ -86,7 +87,10 @@ def main():
     totals[0] += len(steps) - len(failed_steps)
     totals[1] += len(failed_steps)
 
-    for preset, status, seconds, log in rows(os.path.join(logs, "runs.tsv")):
+    runs = rows(os.path.join(logs, "runs.tsv"))
+    order = {name: i for i, name in enumerate(PRESET_ORDER)}
+    runs.sort(key=lambda r: (order.get(r[0], len(order)), r[0]))
+    for preset, status, seconds, log in runs:
         junit = os.path.join(logs, preset + ".junit.xml")
         if status == "not run":
             table.append((f"{preset}: not run (its build failed)", 0, 0, 0, 0, 0.0))
@@ -143,7 +147,7 @@ def main():
     print(f"{'layer':<30} {'tests':>6} {'passed':>7} {'failed':>7} {'skipped':>8} {'time':>8}")
     for layer, n, passed, failed, skipped, secs in table:
         print(f"{layer:<30} {n:>6} {passed:>7} {failed:>7} {skipped:>8} {minutes(secs):>8}")
-    print("(time: the sum of a layer's test times; the layers run side by side)")
+    print("(time: the sum of the times of a layer's tests or steps, which run side by side)")
     print(f"whole run {minutes(wall)} after set-up ({minutes(setup)}); logs in {logs}")
     print(f"{totals[0]} passed, {totals[1]} failed, {totals[2]} skipped")
     return 1 if totals[1] else 0
