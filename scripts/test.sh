@@ -80,6 +80,7 @@ echo "== set-up (test logs in $logs)"
 started="$(date +%s)"
 if ! step "install packages" "$logs/install.log" scripts/install-deps.sh build test; then
     cat "$logs/install.log" >&2
+    echo "0 passed, 1 failed, 0 skipped"
     exit 1
 fi
 setup=$(($(date +%s) - started))
