@@ -6,6 +6,7 @@
 #include "engine/FilterTableBuilder.h"
 
 #include "engine/Rounding.h"
+#include "engine/VoiceOperations.h"
 #include "files/SampleSlot.h"
 #include "params/BusyGuard.h"
 #include "params/Kit.h"
@@ -109,7 +110,7 @@ int SoundEngine::init(int rate) {
         return RESULT_OUT_OF_MEMORY;
     }
     for (int i = 0; i < FRACTION_TABLE_SIZE; ++i) {
-        fractionTable[i] = static_cast<float>(i / double(FRACTION_TABLE_SIZE));
+        fractionTable[i] = static_cast<float>(fractionValue<double>(i));
     }
 
     for (int i = 0; i < DECADE_CURVE_SIZE; ++i) {

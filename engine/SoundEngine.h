@@ -7,6 +7,7 @@
 #include "engine/EventQueue.h"
 #include "engine/MidiEvent.h"
 #include "engine/NoteEvent.h"
+#include "engine/PadStage.h"
 #include "engine/ParameterWriter.h"
 #include "engine/Rounding.h"
 #include "engine/Voice.h"
@@ -177,6 +178,11 @@ public:
     // Crunch and drive of pad p applied to one channel of its sum. Inline
     // (below): both renders call it for every frame of a pad that uses it.
     double padOutputStage(int pad, double value) const;
+    // The pad's output stage settings, for padStage (engine/PadStage.h).
+    PadStageSettings padStageSettings(int pad) const {
+        return {padCrunch[pad].scale, padCrunch[pad].invScale, padDrive[pad].gain,
+                padCrunchOn[pad] != 0, padDriveOn[pad] != 0};
+    }
     // 10^x for x in 0..1 from the decade table (no libm on the audio path).
     double powerOfTen(double x) const;
 
@@ -293,29 +299,13 @@ private:
 };
 
 inline double SoundEngine::padOutputStage(int pad, double value) const {
+    // padStage's steps, with the pad's own settings.
     double v = value;
     if (padCrunchOn[pad] != 0) {
-        const PadCrunch& crunch = padCrunch[pad];
-        // At 32 bits the scale is 2^31, so a pad sum at or beyond +-1.0 leaves
-        // the integer range: saturate first rather than wrap to the other end.
-        double scaled = v * crunch.scale;
-        if (scaled > CRUNCH_INT_MAX) {
-            scaled = CRUNCH_INT_MAX;
-        } else if (scaled < CRUNCH_INT_MIN) {
-            scaled = CRUNCH_INT_MIN;
-        }
-        v = roundHalfEvenToInt(scaled) * crunch.invScale;
+        v = crunched(v, padCrunch[pad].scale, padCrunch[pad].invScale);
     }
     if (padDriveOn[pad] != 0) {
-        // Soft saturation: slope 2 at zero, flat at +-1.
-        const double u = padDrive[pad].gain * v;
-        if (u >= 1.0) {
-            v = 1.0;
-        } else if (u <= -1.0) {
-            v = -1.0;
-        } else {
-            v = 2.0 * u - u * (u < 0.0 ? -u : u);
-        }
+        v = driven(v, padDrive[pad].gain);
     }
     return v;
 }

@@ -299,8 +299,8 @@ void Voice::applyParameters(bool force, const std::uint8_t* padMarks) {
             break;
         case KIND_PAN:
             pan = dv;
-            gainRight = dv * SAMPLE_SCALE;
-            gainLeft = (1.0 - dv) * SAMPLE_SCALE;
+            gainRight = panRightGain(dv);
+            gainLeft = panLeftGain(dv);
             break;
         default:
             // Output, choke group, poly mode, crunch, drive, mute and solo act
