@@ -1,6 +1,10 @@
 # SPDX-License-Identifier: MIT
 # Copyright (c) 2026 the ORVIK developers
 
+# A GoogleTest case that runs longer than this has hung (the longest take well under a
+# minute, under the sanitizers too); PROPERTIES TIMEOUT gives a program another.
+set(ORVIK_GTEST_TIMEOUT 300)
+
 # orvik_gtest(NAME name SOURCES ... LIBS ... [LABELS ...] [PROPERTIES ...])
 # One GoogleTest program, its cases registered with CTest one by one.
 function(orvik_gtest)
@@ -8,7 +12,7 @@ function(orvik_gtest)
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
     orvik_warnings(${T_NAME})
-    set(props "")
+    set(props TIMEOUT ${ORVIK_GTEST_TIMEOUT})
     if(T_LABELS)
         list(APPEND props LABELS "${T_LABELS}")
     endif()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 the ORVIK developers
 #include "tests/inprocess/PluginChecks.h"
+#include "tests/support/Lcg.h"
 
 #include <algorithm>
 #include <cmath>
@@ -367,14 +368,7 @@ std::vector<std::string> lifecycle(PluginHost& host) {
 // units): the hash of every float of a busy render, against the value the
 // reference build gave. Everything that goes in is made from integers, so the
 // input is the same bit for bit everywhere.
-struct Lcg {
-    std::uint32_t state;
-    std::uint32_t next() {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
-};
+using orvik::test::Lcg;
 
 void putLe(std::vector<std::uint8_t>& b, std::uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) {

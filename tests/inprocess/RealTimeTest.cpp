@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -96,6 +97,12 @@ TEST_F(RealTimeTest, AHeldNoteSoundsInEveryBlockWhileAnotherThreadSavesA48Megaby
     ASSERT_EQ(host.setChunk(kit.data(), static_cast<VstIntPtr>(kit.size())), 0);
     host.processEvents({{0x90, 36, 127, 0}});
 
+    // One save alone, timed, to pace the blocks below.
+    const auto before = std::chrono::steady_clock::now();
+    ASSERT_EQ(chunk().size(), kit.size());
+    const auto pace = std::max<std::chrono::steady_clock::duration>(
+        std::chrono::milliseconds(1), 3 * (std::chrono::steady_clock::now() - before) / 400);
+
     std::atomic<bool> stop{false};
     std::atomic<int> saves{0};
     AEffect* effect = host.effect();
@@ -108,7 +115,8 @@ TEST_F(RealTimeTest, AHeldNoteSoundsInEveryBlockWhileAnotherThreadSavesA48Megaby
         }
     });
     // About two seconds of sound (the note's decay is longer), paced like a host's blocks
-    // so that several saves overlap them.
+    // and spread over the time of about three saves, so that several saves overlap them
+    // however long a save takes here (much longer under a sanitizer or a loaded machine).
     int silent = 0;
     int firstSilent = -1;
     for (int block = 0; block < 400; ++block) {
@@ -117,7 +125,7 @@ TEST_F(RealTimeTest, AHeldNoteSoundsInEveryBlockWhileAnotherThreadSavesA48Megaby
             firstSilent = firstSilent < 0 ? block : firstSilent;
             ++silent;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(pace);
     }
     stop = true;
     saver.join();

@@ -22,14 +22,16 @@ SCANNER = "/usr/lib/ardour7/ardour-vst-scanner"
 LUA = "ardour7-lua"
 TICKS_PER_BEAT = 1920  # Ardour's beat time
 CLIP_BEATS = 8
-# Ardour 7.3's Lua tool crashes in many of its exports here (heap corruption
-# while it sets the export up; a tenth of the runs with an empty track, a
-# third or more with ORVIK on it, more when the machine is busy); its results
-# are deterministic, so a crashed run is repeated as often as time allows.
-# The test ends its own runs well before CTest's timeout would end the test
-# and leave them running.
+# Ardour 7.3's Lua tool used to crash in many runs here (heap corruption at track
+# creation or while it set an export up); since the new session waits for Ardour to
+# route its track (below), none of some two hundred runs has crashed. Its results are
+# deterministic, so a crashed run (a non-zero exit without a script error) is still
+# repeated as often as time allows, and shown with its log in the test's output.
+# The test ends its own runs well before CTest's timeout would end the test and
+# leave them running.
 ATTEMPTS = 20
 LUA_SECONDS = 90  # for all runs of one script
+CONNECT_MS = 20000  # for Ardour to route a new track to the master bus
 
 CREATE = """
 local backend = AudioEngine:set_backend("None (Dummy)", "", "")
@@ -44,6 +46,22 @@ for t in tracks:iter() do
   assert(not p:isnil(), "ORVIK is not among Ardour's plug-ins")
   assert(t:add_processor_by_index(p, 0, nil, true) == 0)
   print("instantiated: " .. p:display_name())
+  -- Ardour routes a new track to the master bus from a thread of its own; a session
+  -- saved before that has happened holds a track that nothing hears.
+  local function routed()
+    local master = Session:master_out():input()
+    for c = 0, 1 do
+      if not t:output():audio(c):connected_to(master:audio(c):name()) then return false end
+    end
+    return true
+  end
+  local waited = 0
+  while not routed() do
+    assert(waited < {connect_ms}, "Ardour did not route the track to the master bus")
+    ARDOUR.LuaAPI.usleep(10000)
+    waited = waited + 10
+  end
+  print("routed to the master bus after " .. waited .. " ms")
 end
 Session:save_state("", false, false, false, false, false)
 close_session()
@@ -122,7 +140,9 @@ def lua(r, script, log, before=lambda: None):
             rig.fail(f"{LUA} {log}: {text[text.index('Error:'):][:400]}")
         if code == 0:
             return text
-        rig.note(f"{LUA} {log} exited with {code}; trying again")
+        # Shown, so a crash that comes often enough to matter is seen, not only survived.
+        rig.note(f"{LUA} {log} exited with {code} (log: {r.path(f'{log}-{attempt}.log')}); "
+                 f"its last lines:\n{text[-600:]}\ntrying again")
     rig.fail(f"{LUA} {log} failed {tries} times within {LUA_SECONDS} s (logs in {r.root})")
 
 
@@ -168,9 +188,13 @@ def scanned_session(r, name):
     del r.env["LD_LIBRARY_PATH"]
 
     folder = r.path(name)  # Ardour names its interchange folder after this
-    out = lua(r, CREATE.format(folder=folder, name=name, rate=RATE, block=BLOCK), "create")
+    # A crashed run may have left the folder, which a new session may not have.
+    out = lua(r, CREATE.format(folder=folder, name=name, rate=RATE, block=BLOCK,
+                              connect_ms=CONNECT_MS), "create",
+              lambda: shutil.rmtree(folder, ignore_errors=True))
     if "instantiated: ORVIK" not in out:
         rig.fail("ORVIK was not instantiated")
+    rig.note(out[out.index("routed to the master bus"):].splitlines()[0])
     rig.note("scanned, instantiated and saved")
     return folder, os.path.join(folder, name + ".ardour")
 

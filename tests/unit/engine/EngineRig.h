@@ -15,6 +15,7 @@
 #include "params/BusyGuard.h"
 #include "params/Kit.h"
 #include "params/ParameterTemplates.h"
+#include "tests/support/Lcg.h"
 
 #include <gtest/gtest.h>
 
@@ -28,17 +29,6 @@
 #include <vector>
 
 namespace orvik::test {
-
-// Small deterministic generator, the same on every platform.
-struct Lcg {
-    std::uint32_t state;
-    std::uint32_t next() {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
-    float unit() { return static_cast<float>(below(1001)) / 1000.0f; }
-};
 
 using Frame = std::array<double, FRAME_CHANNELS>;
 

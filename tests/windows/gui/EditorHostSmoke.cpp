@@ -72,6 +72,17 @@ void click(PluginHost& host, HWND window, int x, int y) {
     run(host, 100);
 }
 
+// Whether parameter `index` reaches `value` while the message loop runs for at most
+// `ms`: on a loaded machine the click's messages can come through wine's X11 driver
+// well after the click itself.
+bool settles(PluginHost& host, int index, float value, int ms = 5000) {
+    const DWORD end = GetTickCount() + DWORD(ms);
+    while (host.getParameter(index) != value && GetTickCount() < end) {
+        run(host, 50);
+    }
+    return host.getParameter(index) == value;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -112,16 +123,16 @@ int main(int argc, char** argv) {
 
     // Pad 5 (index 4): its button selects it, its M button mutes it.
     click(host, window, 378 + 34, 338 + 16);
-    check(host.getParameter(417) == 4 * (1.0f / 15), "the pad button selects its pad");
+    check(settles(host, 417, 4 * (1.0f / 15)), "the pad button selects its pad");
     click(host, window, 413 + 8, 371 + 11);
-    check(host.getParameter(26 * 4 + 24) == 1.0f, "M mutes the pad");
+    check(settles(host, 26 * 4 + 24, 1.0f), "M mutes the pad");
 
     host.editClose();
     check(GetWindow(window, GW_CHILD) == nullptr, "closing removes the editor's window");
     check(host.editOpen(window) == 1, "the editor opens again");
     run(host, 200);
     click(host, window, 413 + 8, 371 + 11);
-    check(host.getParameter(26 * 4 + 24) == 0.0f, "after reopening M works again");
+    check(settles(host, 26 * 4 + 24, 0.0f), "after reopening M works again");
     host.editClose();
 
     host.closeEffect();
