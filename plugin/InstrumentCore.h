@@ -5,6 +5,7 @@
 #include "engine/MidiEvent.h"
 #include "engine/ParameterWriter.h"
 #include "params/Kit.h"
+#include "plugin/EditorRelay.h"
 #include "plugin/PluginConstants.h"
 
 #include <cstdint>
@@ -73,10 +74,11 @@ public:
     void render(float* const* outputs, int frames, bool accumulate);
 
     // ---- Editor ----
-    // The open editor hears every parameter write and the engine's pad names and lights;
-    // null detaches it.
+    // The editor hears every parameter write and the engine's pad names and lights through
+    // the relay, which holds the names while no editor is attached; null detaches it (and
+    // returns once no call is inside it).
     void attachEditor(SamplerEditor* editor);
-    SamplerEditor* getEditor() const { return editor; }
+    SamplerEditor* getEditor() const { return relay.attached(); }
 
     Kit* getKit() const { return kit.get(); }
     SoundEngine* getEngine() const { return engine.get(); }
@@ -94,7 +96,7 @@ private:
     float* outputCursor[OUTPUT_COUNT] = {};
     std::unique_ptr<SoundEngine> engine;
     std::unique_ptr<Kit> kit;
-    SamplerEditor* editor = nullptr;
+    EditorRelay relay;
     int currentProgram = 0;
     float sampleRate = static_cast<float>(DEFAULT_SAMPLE_RATE);
 };

@@ -75,12 +75,12 @@ protected:
     }
 
     // A random kit image, built by the instrument itself: random sounds at random rates
-    // loaded from WAV files into random pads, random values for every sound parameter.
+    // loaded from WAV files into random pads (named after their files), random values for
+    // every sound parameter.
     Bytes randomKit(unsigned seed) {
         std::mt19937 random(seed);
         InstrumentCore core(nullptr);
         const std::uint32_t rates[] = {22050, 44100, 48000, 96000, 11025};
-        char name[PAD_NAME_SIZE];
         for (int p = 0; p < PAD_COUNT; ++p) {
             if (random() % 4 == 0) {
                 continue;
@@ -90,7 +90,9 @@ protected:
             const std::string file = path("pad" + std::to_string(p) + ".wav");
             writeFile(file, riff("WAVE", {chunk("fmt ", wavFormat(1, rate, 2, 16), false),
                                           chunk("data", signal16(frames, random()), false)}));
-            core.getEngine()->loadPadSampleFromPath(p, file.c_str(), name);
+            // The pad's name text, as the editor's L button passes it: the image carries it.
+            SoundEngine* engine = core.getEngine();
+            engine->loadPadSampleFromPath(p, file.c_str(), engine->editor->padName(p));
         }
         std::uniform_real_distribution<float> unit(0.0f, 1.0f);
         for (int i = 0; i < PAD_PARAM_COUNT; ++i) {
@@ -258,6 +260,8 @@ TEST_F(Lv2HostTest, OutputAndStateEqualTheVst2BuildBitForBit) {
     for (const unsigned seed : {11u, 2026u, 90210u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const Bytes kit = randomKit(seed);
+        // The pads' names travel in the image, with no editor open in either build.
+        ASSERT_NE(std::string(kit.begin(), kit.end()).find("pad1"), std::string::npos);
         Vst2Plugin vst;
         ASSERT_EQ(vst.host.setChunk(kit.data(), VstIntPtr(kit.size())), 0);
         auto lv2 = instance();

@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 the ORVIK developers
+#include "plugin/EditorRelay.h"
+
+#include "editor/SamplerEditor.h"
+
+#include <cstring>
+#include <thread>
+
+namespace orvik {
+
+class EditorRelay::Call {
+public:
+    explicit Call(const EditorRelay& r) : relay(r) {
+        relay.calls.fetch_add(1);
+        target = relay.editor.load();
+    }
+    ~Call() { relay.calls.fetch_sub(1); }
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+    SamplerEditor* editor() const { return target; }
+
+private:
+    const EditorRelay& relay;
+    SamplerEditor* target = nullptr;
+};
+
+namespace {
+
+bool isPad(int pad) {
+    return pad >= 0 && pad < PAD_COUNT;
+}
+
+} // namespace
+
+void EditorRelay::attach(SamplerEditor* e) {
+    if (e == nullptr) {
+        detach();
+        return;
+    }
+    for (int p = 0; p < PAD_COUNT; ++p) {
+        if (char* text = e->padName(p)) {
+            std::memcpy(text, names[p], PAD_NAME_SIZE);
+        }
+    }
+    e->setSelectedPad(selected.load());
+    editor.store(e);
+}
+
+void EditorRelay::detach() {
+    SamplerEditor* e = editor.exchange(nullptr);
+    // Calls that took the editor before the exchange finish with it first.
+    while (calls.load() != 0) {
+        std::this_thread::yield();
+    }
+    if (e == nullptr) {
+        return;
+    }
+    for (int p = 0; p < PAD_COUNT; ++p) {
+        if (const char* text = e->padName(p)) {
+            std::memcpy(names[p], text, PAD_NAME_SIZE);
+        }
+    }
+    selected.store(e->selectedPad());
+}
+
+void EditorRelay::parameterChanged(int index, float value) {
+    const Call call(*this);
+    if (SamplerEditor* e = call.editor()) {
+        e->setParameter(index, value);
+    }
+}
+
+bool EditorRelay::isOpen() const {
+    const Call call(*this);
+    return call.editor() != nullptr && call.editor()->isOpen();
+}
+
+char* EditorRelay::padName(int pad) {
+    const Call call(*this);
+    if (SamplerEditor* e = call.editor()) {
+        return e->padName(pad);
+    }
+    return isPad(pad) ? names[pad] : nullptr;
+}
+
+void EditorRelay::showPadName(int pad, const char* text) {
+    const Call call(*this);
+    if (SamplerEditor* e = call.editor()) {
+        e->showPadName(pad, text);
+    }
+}
+
+int EditorRelay::selectedPad() const {
+    const Call call(*this);
+    return call.editor() != nullptr ? call.editor()->selectedPad() : selected.load();
+}
+
+void EditorRelay::setSelectedPad(int pad) {
+    const Call call(*this);
+    if (SamplerEditor* e = call.editor()) {
+        e->setSelectedPad(pad);
+    } else if (isPad(pad)) {
+        selected.store(pad);
+    }
+}
+
+void EditorRelay::refreshSelectedPad(int pad) {
+    const Call call(*this);
+    if (SamplerEditor* e = call.editor()) {
+        e->refreshSelectedPad(pad);
+    }
+}
+
+void EditorRelay::refreshPadStrips() {
+    const Call call(*this);
+    if (SamplerEditor* e = call.editor()) {
+        e->refreshPadStrips();
+    }
+}
+
+void EditorRelay::refreshGlobals() {
+    const Call call(*this);
+    if (SamplerEditor* e = call.editor()) {
+        e->refreshGlobals();
+    }
+}
+
+void EditorRelay::setPadLight(int note, bool on) {
+    const Call call(*this);
+    if (SamplerEditor* e = call.editor()) {
+        e->setPadLight(note, on);
+    }
+}
+
+} // namespace orvik

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 the ORVIK developers
+#pragma once
+
+#include "engine/EditorLink.h"
+#include "params/ParamConstants.h"
+
+#include <atomic>
+
+namespace orvik {
+
+class SamplerEditor;
+
+// The engine's editor link for the instrument's whole life, whether an editor is attached
+// or not: it forwards to the attached editor, and keeps the pad names (which the kit image
+// carries) while none is, so a format whose editor comes and goes with its window (LV2's
+// UI) saves and restores the names as one whose editor lives as long as the plug-in.
+//
+// attach and detach may run while other threads (audio, a host's state thread) call in:
+// detach waits until no forwarded call is inside before the editor may go.
+class EditorRelay : public EditorLink {
+public:
+    // The held names move into the editor, which then holds them.
+    void attach(SamplerEditor* editor);
+    // The editor's names come back; no call reaches it after this returns.
+    void detach();
+    SamplerEditor* attached() const { return editor.load(); }
+
+    // A parameter value changed: the attached editor's control follows.
+    void parameterChanged(int index, float value);
+
+    bool isOpen() const override;
+    char* padName(int pad) override;
+    void showPadName(int pad, const char* text) override;
+    int selectedPad() const override;
+    void setSelectedPad(int pad) override;
+    void refreshSelectedPad(int pad) override;
+    void refreshPadStrips() override;
+    void refreshGlobals() override;
+    void setPadLight(int note, bool on) override;
+
+private:
+    // Counts a forwarded call while it is inside, and gives it the editor (or null).
+    class Call;
+
+    std::atomic<SamplerEditor*> editor{nullptr};
+    mutable std::atomic<int> calls{0};
+    std::atomic<int> selected{0};
+    char names[PAD_COUNT][PAD_NAME_SIZE] = {};
+};
+
+} // namespace orvik
