@@ -11,12 +11,12 @@
 namespace orvik {
 
 // ORVIK's own URIs (the domain is the project's, not a lookup address).
-constexpr const char* LV2_PLUGIN_URI = "https://orvik.example/lv2/orvik";
-constexpr const char* LV2_UI_URI = "https://orvik.example/lv2/orvik#ui";
+constexpr const char* ORVIK_LV2_URI = "https://orvik.example/lv2/orvik";
+constexpr const char* ORVIK_LV2_UI_URI = "https://orvik.example/lv2/orvik#ui";
 // The state property holding the kit image (the VST 2 chunk's bytes).
-constexpr const char* LV2_KIT_PROPERTY_URI = "https://orvik.example/lv2/orvik#kit";
-constexpr const char* LV2_MIX_GROUP_URI = "https://orvik.example/lv2/orvik#mix";
-constexpr const char* LV2_MONO_GROUP_URI_FORMAT = "https://orvik.example/lv2/orvik#mono%d";
+constexpr const char* ORVIK_LV2_KIT_URI = "https://orvik.example/lv2/orvik#kit";
+constexpr const char* ORVIK_LV2_MIX_GROUP_URI = "https://orvik.example/lv2/orvik#mix";
+constexpr const char* ORVIK_LV2_MONO_GROUP_URI_FORMAT = "https://orvik.example/lv2/orvik#mono%d";
 
 // Bundle files.
 constexpr const char* LV2_BUNDLE_NAME = "ORVIK.lv2";

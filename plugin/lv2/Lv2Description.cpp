@@ -102,11 +102,11 @@ std::string Lv2Description::portSymbol(int index) {
 
 std::string Lv2Description::manifest() const {
     std::string out = PREFIXES;
-    out += std::string("<") + LV2_PLUGIN_URI + ">\n    a lv2:Plugin, lv2:InstrumentPlugin ;\n" +
+    out += std::string("<") + ORVIK_LV2_URI + ">\n    a lv2:Plugin, lv2:InstrumentPlugin ;\n" +
            "    lv2:binary <" + LV2_PLUGIN_BINARY + "> ;\n    rdfs:seeAlso <" + LV2_PLUGIN_TTL +
            "> .\n\n";
-    out += std::string("<") + LV2_UI_URI + ">\n    a ui:X11UI ;\n    ui:binary <" + LV2_UI_BINARY +
-           "> ;\n    rdfs:seeAlso <" + LV2_PLUGIN_TTL + "> .\n";
+    out += std::string("<") + ORVIK_LV2_UI_URI + ">\n    a ui:X11UI ;\n    ui:binary <" +
+           LV2_UI_BINARY + "> ;\n    rdfs:seeAlso <" + LV2_PLUGIN_TTL + "> .\n";
     return out;
 }
 
@@ -141,12 +141,12 @@ void Lv2Description::writeControlPort(std::string& out, int index) const {
 
 std::string Lv2Description::plugin() const {
     std::string out = PREFIXES;
-    const std::string uri = std::string("<") + LV2_PLUGIN_URI + ">";
-    out += std::string("<") + LV2_MIX_GROUP_URI +
+    const std::string uri = std::string("<") + ORVIK_LV2_URI + ">";
+    out += std::string("<") + ORVIK_LV2_MIX_GROUP_URI +
            ">\n    a pg:OutputGroup, pg:StereoGroup ;\n    lv2:symbol \"mix\" ;\n" +
            "    rdfs:label \"Stereo Mix\" .\n\n";
     for (int m = 1; m <= MONO_OUTPUT_COUNT; ++m) {
-        out += "<" + formatted(LV2_MONO_GROUP_URI_FORMAT, m) +
+        out += "<" + formatted(ORVIK_LV2_MONO_GROUP_URI_FORMAT, m) +
                ">\n    a pg:OutputGroup, pg:MonoGroup ;\n    lv2:symbol " +
                quoted(formatted(LV2_MONO_GROUP_SYMBOL_FORMAT, m)) + " ;\n    rdfs:label " +
                quoted(formatted(LV2_MONO_PORT_NAME_FORMAT, m)) + " .\n\n";
@@ -162,7 +162,8 @@ std::string Lv2Description::plugin() const {
            "    lv2:optionalFeature lv2:hardRTCapable, state:threadSafeRestore ;\n"
            "    lv2:extensionData state:interface ;\n"
            "    ui:ui <" +
-           LV2_UI_URI + "> ;\n    pg:mainOutput <" + LV2_MIX_GROUP_URI + "> ;\n    lv2:port ";
+           ORVIK_LV2_UI_URI + "> ;\n    pg:mainOutput <" + ORVIK_LV2_MIX_GROUP_URI +
+           "> ;\n    lv2:port ";
     for (int i = 0; i < PARAM_COUNT; ++i) {
         writeControlPort(out, i);
         out += " , ";
@@ -177,7 +178,8 @@ std::string Lv2Description::plugin() const {
             " ;\n        lv2:name " +
             quoted(mix ? LV2_MIX_PORT_NAMES[c] : formatted(LV2_MONO_PORT_NAME_FORMAT, mono)) +
             " ;\n        pg:group <" +
-            (mix ? std::string(LV2_MIX_GROUP_URI) : formatted(LV2_MONO_GROUP_URI_FORMAT, mono)) +
+            (mix ? std::string(ORVIK_LV2_MIX_GROUP_URI)
+                 : formatted(ORVIK_LV2_MONO_GROUP_URI_FORMAT, mono)) +
             "> ;\n        lv2:designation " +
             (mix ? (c == 0 ? "pg:left" : "pg:right") : "pg:center") + "\n    ] , ";
     }
@@ -192,11 +194,11 @@ std::string Lv2Description::plugin() const {
            "        atom:supports state:StateChanged ;\n        lv2:index " +
            std::to_string(LV2_NOTIFY_PORT) + " ;\n        lv2:symbol " +
            quoted(LV2_NOTIFY_PORT_SYMBOL) + " ;\n        lv2:name \"Notify\"\n    ] .\n\n";
-    out += std::string("<") + LV2_UI_URI +
+    out += std::string("<") + ORVIK_LV2_UI_URI +
            ">\n    a ui:X11UI ;\n"
            "    lv2:requiredFeature ia:, urid:map ;\n"
            "    lv2:optionalFeature ui:parent, ui:touch, ui:resize ;\n"
-           "    lv2:extensionData ui:idleInterface, ui:showInterface .\n";
+           "    lv2:extensionData ui:idleInterface .\n";
     return out;
 }
 

@@ -58,9 +58,8 @@ const void* extensionData(const char* uri) {
     return nullptr;
 }
 
-const LV2_Descriptor DESCRIPTOR = {
-    orvik::LV2_PLUGIN_URI, instantiate, connectPort, activate, run, deactivate, cleanup,
-    extensionData};
+const LV2_Descriptor DESCRIPTOR = {orvik::ORVIK_LV2_URI, instantiate, connectPort,  activate, run,
+                                   deactivate,           cleanup,     extensionData};
 
 } // namespace
 

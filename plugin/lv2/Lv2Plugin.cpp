@@ -64,7 +64,7 @@ Lv2Plugin::Lv2Plugin(LV2_URID_Map* map) {
     lv2_atom_forge_init(&forge, map);
     midiEventType = map->map(map->handle, LV2_MIDI__MidiEvent);
     chunkType = map->map(map->handle, LV2_ATOM__Chunk);
-    kitProperty = map->map(map->handle, LV2_KIT_PROPERTY_URI);
+    kitProperty = map->map(map->handle, ORVIK_LV2_KIT_URI);
     stateChangedType = map->map(map->handle, LV2_STATE__StateChanged);
     for (int i = 0; i < PARAM_COUNT; ++i) {
         lastSeen[i] = core->getParameter(i);

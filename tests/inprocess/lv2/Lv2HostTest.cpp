@@ -64,8 +64,8 @@ protected:
     void SetUp() override {
         ScratchTest::SetUp();
         world = std::make_unique<Lv2World>(ORVIK_LV2_BUNDLE);
-        plugin = world->plugin(LV2_PLUGIN_URI);
-        ASSERT_NE(plugin, nullptr) << "no " << LV2_PLUGIN_URI << " in " << ORVIK_LV2_BUNDLE;
+        plugin = world->plugin(ORVIK_LV2_URI);
+        ASSERT_NE(plugin, nullptr) << "no " << ORVIK_LV2_URI << " in " << ORVIK_LV2_BUNDLE;
     }
 
     std::unique_ptr<Lv2Instance> instance() {
@@ -265,8 +265,7 @@ TEST_F(Lv2HostTest, OutputAndStateEqualTheVst2BuildBitForBit) {
         Vst2Plugin vst;
         ASSERT_EQ(vst.host.setChunk(kit.data(), VstIntPtr(kit.size())), 0);
         auto lv2 = instance();
-        ASSERT_EQ(lv2->restore({{LV2_KIT_PROPERTY_URI, LV2_ATOM__Chunk, kit, 0}}),
-                  LV2_STATE_SUCCESS);
+        ASSERT_EQ(lv2->restore({{ORVIK_LV2_KIT_URI, LV2_ATOM__Chunk, kit, 0}}), LV2_STATE_SUCCESS);
         ASSERT_EQ(lv2->kitBytes(), kit);
 
         std::mt19937 random(seed);
@@ -307,13 +306,13 @@ TEST_F(Lv2HostTest, OutputAndStateEqualTheVst2BuildBitForBit) {
 TEST_F(Lv2HostTest, StateRoundTripThroughASessionText) {
     const Bytes kit = randomKit(7);
     auto first = instance();
-    ASSERT_EQ(first->restore({{LV2_KIT_PROPERTY_URI, LV2_ATOM__Chunk, kit, 0}}), LV2_STATE_SUCCESS);
+    ASSERT_EQ(first->restore({{ORVIK_LV2_KIT_URI, LV2_ATOM__Chunk, kit, 0}}), LV2_STATE_SUCCESS);
     first->run(64, {{0xB0, 7, 99, 0}, {0x90, FIRST_PAD_NOTE + 1, 120, 3}});
     const Bytes saved = first->kitBytes();
     ASSERT_FALSE(saved.empty());
     ASSERT_NE(saved, kit);
     const std::string text = first->stateText();
-    ASSERT_NE(text.find(LV2_KIT_PROPERTY_URI), std::string::npos);
+    ASSERT_NE(text.find(ORVIK_LV2_KIT_URI), std::string::npos);
 
     auto second = instance();
     ASSERT_TRUE(second->applyStateText(text));
@@ -344,19 +343,17 @@ TEST_F(Lv2HostTest, BadStateIsRefusedWithThePluginUnchanged) {
         const Bytes* chunk; // what the VST 2 build is given for the same state, if anything
     };
     const Case cases[] = {
-        {"truncated", {{LV2_KIT_PROPERTY_URI, LV2_ATOM__Chunk, truncated, 0}}, &truncated},
-        {"random bytes", {{LV2_KIT_PROPERTY_URI, LV2_ATOM__Chunk, random, 0}}, &random},
-        {"pad beyond the image",
-         {{LV2_KIT_PROPERTY_URI, LV2_ATOM__Chunk, oversized, 0}},
-         &oversized},
-        {"foreign type", {{LV2_KIT_PROPERTY_URI, LV2_ATOM__String, kit, 0}}, nullptr},
+        {"truncated", {{ORVIK_LV2_KIT_URI, LV2_ATOM__Chunk, truncated, 0}}, &truncated},
+        {"random bytes", {{ORVIK_LV2_KIT_URI, LV2_ATOM__Chunk, random, 0}}, &random},
+        {"pad beyond the image", {{ORVIK_LV2_KIT_URI, LV2_ATOM__Chunk, oversized, 0}}, &oversized},
+        {"foreign type", {{ORVIK_LV2_KIT_URI, LV2_ATOM__String, kit, 0}}, nullptr},
         {"no kit", {{"https://orvik.example/lv2/orvik#other", LV2_ATOM__Chunk, kit, 0}}, nullptr},
-        {"empty", {{LV2_KIT_PROPERTY_URI, LV2_ATOM__Chunk, {}, 0}}, nullptr},
+        {"empty", {{ORVIK_LV2_KIT_URI, LV2_ATOM__Chunk, {}, 0}}, nullptr},
     };
     Vst2Plugin vst;
     ASSERT_EQ(vst.host.setChunk(kit.data(), VstIntPtr(kit.size())), 0);
     auto lv2 = instance();
-    ASSERT_EQ(lv2->restore({{LV2_KIT_PROPERTY_URI, LV2_ATOM__Chunk, kit, 0}}), LV2_STATE_SUCCESS);
+    ASSERT_EQ(lv2->restore({{ORVIK_LV2_KIT_URI, LV2_ATOM__Chunk, kit, 0}}), LV2_STATE_SUCCESS);
     const Bytes before = lv2->kitBytes();
     int note = 0;
     for (const Case& c : cases) {
