@@ -45,13 +45,29 @@ def write_state(folder, kit_bytes):
                 "    ] .\n")
 
 
+# The kit property's value in a saved Turtle text: a base64Binary literal, short or long
+# quoted, after the property's URI (or a prefixed name of it).
+KIT_LITERAL = re.compile(r"(?:<" + re.escape(KIT_PROPERTY) + r">|\S+:kit)\s+"
+                         r"(\"\"\"(?P<long>.*?)\"\"\"|\"(?P<short>[^\"]*)\")\^\^xsd:base64Binary",
+                         re.S)
+
+
 def kit_in_turtle(text):
-    """The kit bytes a saved Turtle text holds for the plug-in's property, or
-    None: a base64Binary literal after the property's URI (or its prefixed
-    name)."""
-    found = re.search(r"(?:<" + re.escape(KIT_PROPERTY) + r">|\S+:kit)\s+\"([^\"]*)\"\^\^xsd:base64Binary",
-                      text)
-    return base64.b64decode("".join(found.group(1).split())) if found else None
+    """The kit bytes a saved Turtle text holds for the plug-in, or None."""
+    found = KIT_LITERAL.search(text)
+    if not found:
+        return None
+    encoded = found.group("long") if found.group("long") is not None else found.group("short")
+    return base64.b64decode("".join(encoded.split()))
+
+
+def with_kit(text, kit_bytes):
+    """The Turtle text with the kit property's value replaced by kit_bytes."""
+    found = KIT_LITERAL.search(text)
+    if not found:
+        rig.fail("the saved state holds no kit property")
+    start, end = found.span(1)
+    return text[:start] + '"' + base64.b64encode(kit_bytes).decode() + '"' + text[end:]
 
 
 def kit_in_state(folder):

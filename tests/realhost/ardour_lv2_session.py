@@ -1,0 +1,97 @@
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 the ORVIK developers
+"""ORVIK's LV2 build in Ardour 7, headless through its Lua session tool:
+Ardour finds the bundle in ~/.lv2 by itself, a session gets a MIDI track with
+ORVIK instantiated by its URI and is saved; the plug-in's saved state is given
+a kit and the session a MIDI clip, and the session is reopened; Ardour exports
+the clip, which must match `orvik render`; saved again, the session's state
+for ORVIK still holds the kit, samples included."""
+
+import os
+import shutil
+import xml.etree.ElementTree as ET
+
+import ardour_session as ardour
+import hostrig as rig
+import lv2rig
+
+
+def state_file(folder, session_file):
+    """The state.ttl of ORVIK's processor as the session file names it."""
+    root = ET.parse(session_file).getroot()
+    processor = root.find(f".//Processor[@type='lv2'][@unique-id='{lv2rig.URI}']")
+    if processor is None:
+        rig.fail("the saved session holds no LV2 processor for ORVIK")
+    node = processor.find("lv2")
+    state_dir = node.get("state-dir") if node is not None else None
+    if not state_dir:
+        rig.fail("Ardour saved no state folder for ORVIK")
+    return os.path.join(folder, "plugins", processor.get("id"), state_dir, "state.ttl")
+
+
+def main():
+    rig.require_programs("Ardour", ardour.LUA, "sox")
+    r = rig.Rig("ardour-lv2")
+    try:
+        lv2rig.install(r)
+        export_dir = os.path.join(r.env["XDG_CONFIG_HOME"], "ardour7", "export")
+        os.makedirs(export_dir)
+        with open(os.path.join(export_dir, "orvik-test.format"), "w") as f:
+            f.write(ardour.FORMAT)
+        with open(os.path.join(export_dir, "orvik-test.preset"), "w") as f:
+            f.write(ardour.PRESET)
+
+        kit, clip, reference = r.path("kit.ovk"), r.path("clip.mid"), r.path("render.wav")
+        rig.make_kit(kit, {1: os.path.join(rig.SAMPLES, "clave.wav"),
+                           2: os.path.join(rig.SAMPLES, "closed-hat.wav")})
+        with open(kit, "rb") as f:
+            kit_bytes = f.read()
+        rig.write_clip(clip)
+        rig.render(kit, clip, reference, ardour.RATE)
+
+        name = "orvik"
+        folder = r.path(name)
+        session_file = os.path.join(folder, name + ".ardour")
+        out = ardour.lua(r, ardour.CREATE.format(folder=folder, name=name, rate=ardour.RATE,
+                                                 block=ardour.BLOCK, plugin=lv2rig.URI,
+                                                 plugin_type="LV2"), "create")
+        if "instantiated: ORVIK" not in out:
+            rig.fail("ORVIK was not instantiated by its URI")
+
+        state = state_file(folder, session_file)
+        with open(state) as f:
+            text = f.read()
+        if lv2rig.kit_in_turtle(text) is None:
+            rig.fail(f"Ardour's saved state {state} holds no kit")
+        with open(state, "w") as f:
+            f.write(lv2rig.with_kit(text, kit_bytes))
+        tree = ET.parse(session_file)
+        ardour.give_clip(tree.getroot(), folder, name, clip)
+        tree.write(session_file, encoding="UTF-8", xml_declaration=True)
+        rig.note("instantiated by URI and saved; the saved state given the kit")
+
+        exports = r.path("export")
+        out = ardour.lua(r, ardour.PLAY.format(folder=folder, name=name, block=ardour.BLOCK,
+                                               out=exports, preset=ardour.PRESET_ID),
+                         "play", lambda: (shutil.rmtree(exports, ignore_errors=True),
+                                          os.makedirs(exports)))
+        if "plug-in: ORVIK" not in out or "region: clip" not in out:
+            rig.fail("the reopened session lacks ORVIK or the clip:\n" + out[-2000:])
+        exported = [f for f in os.listdir(exports) if f.endswith(".wav")]
+        if len(exported) != 1:
+            rig.fail(f"Ardour exported {exported}")
+        rig.compare_with_render(os.path.join(exports, exported[0]), reference, ardour.BLOCK)
+
+        with open(state_file(folder, session_file)) as f:
+            if lv2rig.kit_in_turtle(f.read()) != kit_bytes:
+                rig.fail("saved again, the session's state for ORVIK is not the kit")
+        rig.note("reopened with the kit, played the clip like the render, saved the kit again")
+    except SystemExit:
+        r.close()
+        raise
+    r.close()
+    shutil.rmtree(r.root, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
