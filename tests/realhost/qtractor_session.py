@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Copyright (c) 2026 the ORVIK developers
 """ORVIK in Qtractor under Xvfb with a JACK dummy server, driven through its
-keyboard like a user: a MIDI track gets ORVIK (which the scan found), whose
+keyboard like a user: a MIDI track gets ORVIK (which the scan found; with the
+argument "lv2", ORVIK's LV2 bundle in ~/.lv2 instead of the VST 2 binary), whose
 editor opens; the session is saved, then pad 1's L button loads a sample
 through a stand-in dialog program and the title must show the session
 modified; saved again, the session holds the kit; reopened and saved under a
@@ -19,6 +20,9 @@ import zlib
 
 import hostrig as rig
 
+# "lv2": ORVIK's LV2 bundle instead of the VST 2 binary.
+LV2 = len(rig.sys.argv) > 1 and rig.sys.argv[1] == "lv2"
+
 RATE = 48000
 BLOCK = 512
 SAMPLE = os.path.join(rig.SAMPLES, "clave.wav")
@@ -33,6 +37,7 @@ MessagesLogPath={log}
 
 [Plugins]
 Vst2Paths={vst}
+Lv2Paths={lv2}
 OpenEditor=true
 
 [Default]
@@ -42,15 +47,25 @@ PluginSearch=ORVIK
 
 
 def saved_kit(session_file):
-    """The kit in the plug-in's chunk (Qtractor keeps it compressed, with
-    the length in front, as base64)."""
+    """The kit in the plug-in's saved state. Qtractor keeps a VST 2 chunk, and
+    an LV2 plug-in's state as lilv's Turtle text, compressed with the length
+    in front, as base64."""
     with open(session_file, errors="replace") as f:
         text = f.read()
-    found = re.search(r'<plugin type="VST2">.*?<config key="chunk">(.*?)</config>', text, re.S)
+    pattern = (r'<plugin type="LV2">.*?<config [^>]*key="urn:qtractor:state#key"[^>]*>(.*?)</config>'
+               if LV2 else r'<plugin type="VST2">.*?<config key="chunk">(.*?)</config>')
+    found = re.search(pattern, text, re.S)
     if found is None:
-        rig.fail(f"{session_file} holds no chunk for ORVIK")
+        rig.fail(f"{session_file} holds no state for ORVIK")
     packed = base64.b64decode("".join(found.group(1).split()))
-    return zlib.decompress(packed[4:])
+    unpacked = zlib.decompress(packed[4:])
+    if not LV2:
+        return unpacked
+    import lv2rig
+    kit = lv2rig.kit_in_turtle(unpacked.decode(errors="replace"))
+    if kit is None:
+        rig.fail(f"{session_file}: ORVIK's LV2 state holds no kit")
+    return kit
 
 
 def kit_pad_names(r, kit_bytes, name):
@@ -121,12 +136,13 @@ def add_orvik_track(q, desk, r):
     plugins = desk.wait_window(r"^Plugins — Qtractor$", 30, "the plug-in list")
     cache = os.path.join(r.env["XDG_CACHE_HOME"], "Qtractor", "qtractor_vst2_scan.cache")
     deadline = rig.time.monotonic() + 60
-    while rig.time.monotonic() < deadline:
+    while not LV2 and rig.time.monotonic() < deadline:
         if os.path.exists(cache) and "|ORVIK|" in open(cache, errors="replace").read():
             break
         rig.time.sleep(0.5)
     else:
-        rig.fail("Qtractor's scan did not list ORVIK (scan cache: " + cache + ")")
+        if not LV2:
+            rig.fail("Qtractor's scan did not list ORVIK (scan cache: " + cache + ")")
     rig.time.sleep(1)
     # The list holds only ORVIK (the search says so): past the type box into
     # the list, select the row, accept.
@@ -143,7 +159,12 @@ def main():
         config = os.path.join(r.env["XDG_CONFIG_HOME"], "rncbc.org")
         os.makedirs(config)
         with open(os.path.join(config, "Qtractor.conf"), "w") as f:
-            f.write(CONFIG.format(log=r.path("qtractor-messages.log"), vst=r.vst))
+            lv2 = ""
+            if LV2:
+                import lv2rig
+                lv2 = os.path.dirname(lv2rig.install(r))
+                os.remove(os.path.join(r.vst, "ORVIK.so"))
+            f.write(CONFIG.format(log=r.path("qtractor-messages.log"), vst=r.vst, lv2=lv2))
         r.stand_in_dialog(SAMPLE)
         r.start_display()
         r.start_jack(RATE, BLOCK)
