@@ -50,13 +50,7 @@ def main():
         rig.render(kit, clip, reference, ardour.RATE)
 
         name = "orvik"
-        folder = r.path(name)
-        session_file = os.path.join(folder, name + ".ardour")
-        out = ardour.lua(r, ardour.CREATE.format(folder=folder, name=name, rate=ardour.RATE,
-                                                 block=ardour.BLOCK, plugin=lv2rig.URI,
-                                                 plugin_type="LV2"), "create")
-        if "instantiated: ORVIK" not in out:
-            rig.fail("ORVIK was not instantiated by its URI")
+        folder, session_file = ardour.created_session(r, name, lv2rig.URI, "LV2")
 
         state = state_file(folder, session_file)
         with open(state) as f:

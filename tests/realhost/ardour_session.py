@@ -170,13 +170,20 @@ def scanned_session(r, name):
     if r.run([SCANNER, "-f", "-q", plugin], "scan.log", 60) != 0:
         rig.fail("Ardour's scanner refused ORVIK.so")
     del r.env["LD_LIBRARY_PATH"]
-
-    folder = r.path(name)  # Ardour names its interchange folder after this
-    out = lua(r, CREATE.format(folder=folder, name=name, rate=RATE, block=BLOCK, plugin="ORVIK",
-                               plugin_type="LXVST"), "create")
-    if "instantiated: ORVIK" not in out:
-        rig.fail("ORVIK was not instantiated")
+    found = created_session(r, name, "ORVIK", "LXVST")
     rig.note("scanned, instantiated and saved")
+    return found
+
+
+def created_session(r, name, plugin, plugin_type):
+    """A session `name` with a MIDI track holding the plug-in Ardour knows by
+    `plugin` (a name, or an LV2 plug-in's URI) of the type `plugin_type`;
+    returns the session's folder and file."""
+    folder = r.path(name)  # Ardour names its interchange folder after this
+    out = lua(r, CREATE.format(folder=folder, name=name, rate=RATE, block=BLOCK, plugin=plugin,
+                               plugin_type=plugin_type), "create")
+    if "instantiated: ORVIK" not in out:
+        rig.fail(f"ORVIK was not instantiated as {plugin_type} {plugin}")
     return folder, os.path.join(folder, name + ".ardour")
 
 
