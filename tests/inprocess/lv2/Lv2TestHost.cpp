@@ -132,6 +132,11 @@ Lv2Instance::~Lv2Instance() {
 }
 
 void Lv2Instance::run(int frames, const std::vector<Lv2Midi>& midi) {
+    prepare(midi);
+    runPrepared(frames);
+}
+
+void Lv2Instance::prepare(const std::vector<Lv2Midi>& midi) {
     LV2_Atom_Forge forge;
     lv2_atom_forge_init(&forge, map.mapFeature());
     const LV2_URID midiType = map.map(LV2_MIDI__MidiEvent);
@@ -150,7 +155,6 @@ void Lv2Instance::run(int frames, const std::vector<Lv2Midi>& midi) {
     auto* notify = reinterpret_cast<LV2_Atom_Sequence*>(notifyBuffer.data());
     notify->atom.type = map.map(LV2_ATOM__Sequence);
     notify->atom.size = static_cast<std::uint32_t>(SEQUENCE_BYTES - sizeof(LV2_Atom));
-    lilv_instance_run(instance, static_cast<std::uint32_t>(frames));
 }
 
 std::vector<std::string> Lv2Instance::notifications() const {

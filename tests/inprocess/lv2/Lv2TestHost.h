@@ -67,6 +67,12 @@ public:
     bool ok() const { return instance != nullptr; }
     // One block: the control values as they stand, the MIDI, then run.
     void run(int frames, const std::vector<Lv2Midi>& midi = {});
+    // The two halves of run: the MIDI and notification buffers filled, then the plug-in's run
+    // alone (which an audio-path check watches by itself).
+    void prepare(const std::vector<Lv2Midi>& midi);
+    void runPrepared(int frames) {
+        lilv_instance_run(instance, static_cast<std::uint32_t>(frames));
+    }
     float& control(int port) { return controls.at(static_cast<std::size_t>(port)); }
     const std::vector<float>& output(int channel) const { return outputs.at(channel); }
     int outputCount() const { return static_cast<int>(outputs.size()); }
