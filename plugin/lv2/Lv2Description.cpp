@@ -159,7 +159,7 @@ std::string Lv2Description::plugin() const {
            std::to_string(2 * VENDOR_VERSION) +
            " ;\n    lv2:microVersion 0 ;\n"
            "    lv2:requiredFeature urid:map ;\n"
-           "    lv2:optionalFeature lv2:hardRTCapable, state:threadSafeRestore ;\n"
+           "    lv2:optionalFeature lv2:hardRTCapable ;\n"
            "    lv2:extensionData state:interface ;\n"
            "    ui:ui <" +
            ORVIK_LV2_UI_URI + "> ;\n    pg:mainOutput <" + ORVIK_LV2_MIX_GROUP_URI +

@@ -3,9 +3,13 @@
 """ORVIK's LV2 build in Ardour 7, headless through its Lua session tool:
 Ardour finds the bundle in ~/.lv2 by itself, a session gets a MIDI track with
 ORVIK instantiated by its URI and is saved; the plug-in's saved state is given
-a kit and the session a MIDI clip, and the session is reopened; Ardour exports
-the clip, which must match `orvik render`; saved again, the session's state
-for ORVIK still holds the kit, samples included."""
+a kit and the session a MIDI clip that also turns the master volume down by
+controller 7, and the session is reopened; Ardour exports the clip, which must
+match `orvik render`; saved again, the session's state for ORVIK holds the
+kit, samples included, with the controller's volume, while the session's own
+value for that port is still the old one. Reopened once more with the notes
+alone, the export matches the render of the saved kit: the stale port value
+did not undo what the controller set."""
 
 import os
 import shutil
@@ -29,6 +33,31 @@ def state_file(folder, session_file):
     return os.path.join(folder, "plugins", processor.get("id"), state_dir, "state.ttl")
 
 
+# Controller 7 at the clip's start: the master volume, a parameter ORVIK changes itself.
+MASTER_VOLUME_CC = 40
+
+
+def write_clip_with_volume(path):
+    rig.write_clip(path)
+    clip = rig.mido.MidiFile(path)
+    clip.tracks[0].insert(1, rig.mido.Message("control_change", control=7, value=MASTER_VOLUME_CC,
+                                              time=0))
+    clip.save(path)
+
+
+def export(r, folder, name, exports):
+    out = ardour.lua(r, ardour.PLAY.format(folder=folder, name=name, block=ardour.BLOCK,
+                                           out=exports, preset=ardour.PRESET_ID),
+                     "play", lambda: (shutil.rmtree(exports, ignore_errors=True),
+                                      os.makedirs(exports)))
+    if "plug-in: ORVIK" not in out or "region: clip" not in out:
+        rig.fail("the reopened session lacks ORVIK or the clip:\n" + out[-2000:])
+    exported = [f for f in os.listdir(exports) if f.endswith(".wav")]
+    if len(exported) != 1:
+        rig.fail(f"Ardour exported {exported}")
+    return os.path.join(exports, exported[0])
+
+
 def main():
     rig.require_programs("Ardour", ardour.LUA, "sox")
     r = rig.Rig("ardour-lv2")
@@ -46,7 +75,7 @@ def main():
                            2: os.path.join(rig.SAMPLES, "closed-hat.wav")})
         with open(kit, "rb") as f:
             kit_bytes = f.read()
-        rig.write_clip(clip)
+        write_clip_with_volume(clip)
         rig.render(kit, clip, reference, ardour.RATE)
 
         name = "orvik"
@@ -65,21 +94,28 @@ def main():
         rig.note("instantiated by URI and saved; the saved state given the kit")
 
         exports = r.path("export")
-        out = ardour.lua(r, ardour.PLAY.format(folder=folder, name=name, block=ardour.BLOCK,
-                                               out=exports, preset=ardour.PRESET_ID),
-                         "play", lambda: (shutil.rmtree(exports, ignore_errors=True),
-                                          os.makedirs(exports)))
-        if "plug-in: ORVIK" not in out or "region: clip" not in out:
-            rig.fail("the reopened session lacks ORVIK or the clip:\n" + out[-2000:])
-        exported = [f for f in os.listdir(exports) if f.endswith(".wav")]
-        if len(exported) != 1:
-            rig.fail(f"Ardour exported {exported}")
-        rig.compare_with_render(os.path.join(exports, exported[0]), reference, ardour.BLOCK)
-
+        rig.compare_with_render(export(r, folder, name, exports), reference, ardour.BLOCK)
         with open(state_file(folder, session_file)) as f:
-            if lv2rig.kit_in_turtle(f.read()) != kit_bytes:
-                rig.fail("saved again, the session's state for ORVIK is not the kit")
-        rig.note("reopened with the kit, played the clip like the render, saved the kit again")
+            saved = lv2rig.kit_in_turtle(f.read())
+        if saved is None or rig.pad_one(r, saved) != "clave" or saved == kit_bytes:
+            rig.fail("saved again, the session's state for ORVIK is not the kit with the "
+                     "controller's volume")
+        stale = ET.parse(session_file).getroot().find(
+            f".//Processor[@unique-id='{lv2rig.URI}']/lv2/Port[@symbol='master_volume']")
+        rig.note(f"reopened with the kit, played the clip like the render, saved the kit again; "
+                 f"the session's master_volume port value: "
+                 f"{stale.get('value') if stale is not None else None}")
+
+        # The notes alone: what sounds is the saved kit's volume, whatever the port says.
+        saved_kit, plain, again = r.path("saved.ovk"), r.path("plain.mid"), r.path("again.wav")
+        with open(saved_kit, "wb") as f:
+            f.write(saved)
+        rig.write_clip(plain)
+        shutil.copy(plain, os.path.join(folder, "interchange", name, "midifiles", "clip.mid"))
+        rig.render(saved_kit, plain, again, ardour.RATE)
+        rig.compare_with_render(export(r, folder, name, exports), again, ardour.BLOCK)
+        rig.note("reopened again: the controller's volume stood, the stale port value did not "
+                 "undo it")
     except SystemExit:
         r.close()
         raise
