@@ -2,8 +2,6 @@
 // Copyright (c) 2026 the ORVIK developers
 #include "plugin/EditorRelay.h"
 
-#include "editor/SamplerEditor.h"
-
 #include <cstring>
 #include <thread>
 
@@ -18,11 +16,11 @@ public:
     ~Call() { relay.calls.fetch_sub(1); }
     Call(const Call&) = delete;
     Call& operator=(const Call&) = delete;
-    SamplerEditor* editor() const { return target; }
+    EditorLink* editor() const { return target; }
 
 private:
     const EditorRelay& relay;
-    SamplerEditor* target = nullptr;
+    EditorLink* target = nullptr;
 };
 
 namespace {
@@ -33,11 +31,12 @@ bool isPad(int pad) {
 
 } // namespace
 
-void EditorRelay::attach(SamplerEditor* e) {
-    if (e == nullptr) {
+void EditorRelay::attach(EditorLink* e, ParameterView* parameterView) {
+    if (e == nullptr || parameterView == nullptr) {
         detach();
         return;
     }
+    view = parameterView;
     for (int p = 0; p < PAD_COUNT; ++p) {
         if (char* text = e->padName(p)) {
             std::memcpy(text, names[p], PAD_NAME_SIZE);
@@ -48,7 +47,7 @@ void EditorRelay::attach(SamplerEditor* e) {
 }
 
 void EditorRelay::detach() {
-    SamplerEditor* e = editor.exchange(nullptr);
+    EditorLink* e = editor.exchange(nullptr);
     // Calls that took the editor before the exchange finish with it first.
     while (calls.load() != 0) {
         std::this_thread::yield();
@@ -66,8 +65,8 @@ void EditorRelay::detach() {
 
 void EditorRelay::parameterChanged(int index, float value) {
     const Call call(*this);
-    if (SamplerEditor* e = call.editor()) {
-        e->setParameter(index, value);
+    if (call.editor() != nullptr) {
+        view->setParameter(index, value);
     }
 }
 
@@ -78,7 +77,7 @@ bool EditorRelay::isOpen() const {
 
 char* EditorRelay::padName(int pad) {
     const Call call(*this);
-    if (SamplerEditor* e = call.editor()) {
+    if (EditorLink* e = call.editor()) {
         return e->padName(pad);
     }
     return isPad(pad) ? names[pad] : nullptr;
@@ -86,7 +85,7 @@ char* EditorRelay::padName(int pad) {
 
 void EditorRelay::showPadName(int pad, const char* text) {
     const Call call(*this);
-    if (SamplerEditor* e = call.editor()) {
+    if (EditorLink* e = call.editor()) {
         e->showPadName(pad, text);
     }
 }
@@ -98,7 +97,7 @@ int EditorRelay::selectedPad() const {
 
 void EditorRelay::setSelectedPad(int pad) {
     const Call call(*this);
-    if (SamplerEditor* e = call.editor()) {
+    if (EditorLink* e = call.editor()) {
         e->setSelectedPad(pad);
     } else if (isPad(pad)) {
         selected.store(pad);
@@ -107,28 +106,28 @@ void EditorRelay::setSelectedPad(int pad) {
 
 void EditorRelay::refreshSelectedPad(int pad) {
     const Call call(*this);
-    if (SamplerEditor* e = call.editor()) {
+    if (EditorLink* e = call.editor()) {
         e->refreshSelectedPad(pad);
     }
 }
 
 void EditorRelay::refreshPadStrips() {
     const Call call(*this);
-    if (SamplerEditor* e = call.editor()) {
+    if (EditorLink* e = call.editor()) {
         e->refreshPadStrips();
     }
 }
 
 void EditorRelay::refreshGlobals() {
     const Call call(*this);
-    if (SamplerEditor* e = call.editor()) {
+    if (EditorLink* e = call.editor()) {
         e->refreshGlobals();
     }
 }
 
 void EditorRelay::setPadLight(int note, bool on) {
     const Call call(*this);
-    if (SamplerEditor* e = call.editor()) {
+    if (EditorLink* e = call.editor()) {
         e->setPadLight(note, on);
     }
 }

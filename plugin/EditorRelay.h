@@ -2,14 +2,13 @@
 // Copyright (c) 2026 the ORVIK developers
 #pragma once
 
+#include "editor/ParameterView.h"
 #include "engine/EditorLink.h"
 #include "params/ParamConstants.h"
 
 #include <atomic>
 
 namespace orvik {
-
-class SamplerEditor;
 
 // The engine's editor link for the instrument's whole life, whether an editor is attached
 // or not: it forwards to the attached editor, and keeps the pad names (which the kit image
@@ -20,11 +19,12 @@ class SamplerEditor;
 // detach waits until no forwarded call is inside before the editor may go.
 class EditorRelay : public EditorLink {
 public:
-    // The held names move into the editor, which then holds them.
-    void attach(SamplerEditor* editor);
+    // The held names move into the editor (its link to the engine and its view of the
+    // parameters), which then holds them. Only the two interfaces are called, so a library
+    // without the editor's code (the LV2 plug-in's) can carry the relay.
+    void attach(EditorLink* link, ParameterView* view);
     // The editor's names come back; no call reaches it after this returns.
     void detach();
-    SamplerEditor* attached() const { return editor.load(); }
 
     // A parameter value changed: the attached editor's control follows.
     void parameterChanged(int index, float value);
@@ -43,7 +43,9 @@ private:
     // Counts a forwarded call while it is inside, and gives it the editor (or null).
     class Call;
 
-    std::atomic<SamplerEditor*> editor{nullptr};
+    // One attached editor: both pointers are set before `editor` and read after it.
+    std::atomic<EditorLink*> editor{nullptr};
+    ParameterView* view = nullptr;
     mutable std::atomic<int> calls{0};
     std::atomic<int> selected{0};
     char names[PAD_COUNT][PAD_NAME_SIZE] = {};

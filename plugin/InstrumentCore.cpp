@@ -70,7 +70,12 @@ void InstrumentCore::showInitFailure(int code) {
 }
 
 void InstrumentCore::attachEditor(SamplerEditor* e) {
-    relay.attach(e);
+    if (e == nullptr) {
+        relay.detach();
+    } else {
+        relay.attach(e, e);
+    }
+    attachedEditor.store(e);
 }
 
 ParameterDescriptor* InstrumentCore::descriptor(int index) const {

@@ -8,6 +8,7 @@
 #include "plugin/EditorRelay.h"
 #include "plugin/PluginConstants.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -78,7 +79,7 @@ public:
     // the relay, which holds the names while no editor is attached; null detaches it (and
     // returns once no call is inside it).
     void attachEditor(SamplerEditor* editor);
-    SamplerEditor* getEditor() const { return relay.attached(); }
+    SamplerEditor* getEditor() const { return attachedEditor.load(); }
 
     Kit* getKit() const { return kit.get(); }
     SoundEngine* getEngine() const { return engine.get(); }
@@ -97,6 +98,7 @@ private:
     std::unique_ptr<SoundEngine> engine;
     std::unique_ptr<Kit> kit;
     EditorRelay relay;
+    std::atomic<SamplerEditor*> attachedEditor{nullptr};
     int currentProgram = 0;
     float sampleRate = static_cast<float>(DEFAULT_SAMPLE_RATE);
 };
