@@ -27,8 +27,7 @@ TEST(AudioFileWriter, FileAppearsOnlyOnCommitWithTheWrittenSamples) {
 
     AudioFileWriter w(path, 48000, 2, AudioFileWriter::Encoding::Pcm24);
     w.writePlanar(planar, 4);
-    EXPECT_EQ(dir.entries().size(), 1u); // only the temporary file
-    EXPECT_TRUE(dir.entries()[0] != "mix.wav");
+    EXPECT_TRUE(dir.entries().empty()) << "the file under way has a name";
     w.commit();
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"mix.wav"});
 

@@ -127,6 +127,37 @@ TEST(KitImport, LayerVelocityAndMapChooseWhatGoesWhere) {
     EXPECT_EQ(dir.entries(), before);
 }
 
+// Missing samples: one error naming them all, or with --skip-missing the rest
+// of the kit, each skipped file named (an instrument with a layer left keeps it).
+TEST(KitImport, MissingSamplesAreNamedAndSkippedOnlyWhenAsked) {
+    test::ScratchFolder dir;
+    writeTestKit(dir);
+    std::filesystem::remove(dir.file("kick soft.wav"));
+    std::filesystem::remove(dir.file("snare.flac"));
+    const std::string out = dir.file("kit.ovk");
+    const test::RunResult refused =
+        test::run({ORVIK_TOOL_BINARY, "kit", "import", dir.path().string(), "-o", out});
+    EXPECT_EQ(refused.exitCode, 3);
+    EXPECT_TRUE(has(refused.output, "2 sample files are missing \\(--skip-missing imports the "
+                                    "rest\\):\n  .*kick soft.wav \\(\"Kick\"\\)\n  "
+                                    ".*snare.flac \\(\"Snare\"\\)"))
+        << refused.output;
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    const test::RunResult skipped = test::run(
+        {ORVIK_TOOL_BINARY, "kit", "import", dir.path().string(), "-o", out, "--skip-missing"});
+    ASSERT_EQ(skipped.exitCode, 0) << skipped.output;
+    for (const char* name : {"kick soft.wav (\"Kick\")", "snare.flac (\"Snare\")"}) {
+        EXPECT_TRUE(has(skipped.output, "warning: skipped missing sample .*" +
+                                            std::regex_replace(name, std::regex("[().]"), "\\$&")))
+            << name << "\n"
+            << skipped.output;
+    }
+    const std::string pads = show(out);
+    EXPECT_TRUE(has(pads, "Kick +48000 Hz +9600 frames")) << pads; // its hard layer
+    EXPECT_FALSE(has(pads, "Snare")) << pads;
+}
+
 TEST(KitImport, KitCannotReachOutsideItsFolder) {
     test::ScratchFolder dir;
     writeTestKit(dir);

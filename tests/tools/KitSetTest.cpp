@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 
 namespace orvik {
 namespace {
@@ -149,6 +150,23 @@ TEST(KitSet, EditsAKitInPlaceOrLeavesItWhole) {
         EXPECT_EQ(bytesOf(kit), before) << args[1];
         EXPECT_EQ(dir.entries(), entries) << args[1];
     }
+    // An edit keeps the file's mode (here read-only); one that changes nothing
+    // leaves the file alone and says so.
+    ASSERT_EQ(chmod(kit.c_str(), 0444), 0);
+    const test::RunResult same = test::run(
+        {ORVIK_TOOL_BINARY, "kit", "set", kit, "--set", "1Level=50%", "--name", "1=Beep"});
+    EXPECT_EQ(same.exitCode, 0) << same.output;
+    EXPECT_NE(same.output.find("Unchanged " + kit), std::string::npos) << same.output;
+    EXPECT_EQ(bytesOf(kit), before);
+    const test::RunResult edited =
+        test::run({ORVIK_TOOL_BINARY, "kit", "set", kit, "--set", "1Level=25%"});
+    EXPECT_EQ(edited.exitCode, 0) << edited.output;
+    EXPECT_NE(edited.output.find("Updated " + kit), std::string::npos) << edited.output;
+    struct stat st = {};
+    ASSERT_EQ(stat(kit.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(dir.entries(), entries);
+
     std::ofstream(dir.file("bad.ovk")) << "ORVIK_01 but nothing else";
     const test::RunResult damaged =
         test::run({ORVIK_TOOL_BINARY, "kit", "set", dir.file("bad.ovk"), "--set", "1Level=1"});

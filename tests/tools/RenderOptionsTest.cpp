@@ -109,12 +109,33 @@ TEST_F(RenderOptions, NotesOutsideThePadsWarnOrFailAndTheDrumMapPlaysThem) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.wav")));
 
     // The drum map folds all of them onto pads; an explicit entry wins over it
-    // (59 to the empty pad 2 leaves that slot silent).
-    const test::RunResult gm = render({"--map", "59=37", "--map", "gm", "--strict"});
+    // (59 to the empty pad 2 leaves that slot silent, with a warning, or with
+    // --strict an error).
+    const test::RunResult emptyStrict = render({"--map", "59=37", "--map", "gm", "--strict"});
+    EXPECT_EQ(emptyStrict.exitCode, 3);
+    EXPECT_NE(emptyStrict.output.find("1 note played pads that hold no sample (pad 2)"),
+              std::string::npos)
+        << emptyStrict.output;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.wav")));
+    const test::RunResult gm = render({"--map", "59=37", "--map", "gm"});
     ASSERT_EQ(gm.exitCode, 0) << gm.output;
-    EXPECT_EQ(gm.output.find("warning"), std::string::npos) << gm.output;
+    EXPECT_NE(gm.output.find("warning: 1 note played pads that hold no sample (pad 2)"),
+              std::string::npos)
+        << gm.output;
+    EXPECT_EQ(gm.output.find("outside 36-51"), std::string::npos) << gm.output;
     EXPECT_EQ(slotsSounding(readAudio(dir.file("out.wav"))),
               (std::vector<bool>{true, true, true, true, false}));
+
+    // No note reaches a pad with a sample: an error, unless a length is asked for.
+    std::filesystem::remove(dir.file("out.wav"));
+    const test::RunResult none = render({"--map", "38=37"});
+    EXPECT_EQ(none.exitCode, 3);
+    EXPECT_NE(none.output.find("has no note that plays a pad with a sample"), std::string::npos)
+        << none.output;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.wav")));
+    EXPECT_EQ(render({"--map", "38=37", "--seconds", "1"}).exitCode, 0);
+    std::filesystem::remove(dir.file("out.wav"));
+    ASSERT_EQ(render({"--map", "gm"}).exitCode, 0);
 
     // sox reads the float file without a word.
     const test::RunResult sox = test::run({ORVIK_TEST_SOX, dir.file("out.wav"), "-n"});

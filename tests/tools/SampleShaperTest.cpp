@@ -128,6 +128,16 @@ TEST(SampleShaper, KitCommandsShapeBeforeConverting) {
         test::run({ORVIK_TOOL_BINARY, "kit", "show", dir.file("kit.ovk")});
     EXPECT_NE(shown.output.find("hit                       48000 Hz"), std::string::npos)
         << shown.output;
+
+    // A fade longer than the sample covers it all, and says so.
+    const test::RunResult faded =
+        test::run({ORVIK_TOOL_BINARY, "kit", "new", "-o", dir.file("kit.ovk"), "--pad", "1=" + in,
+                   "--fade-out", "1e300"});
+    ASSERT_EQ(faded.exitCode, 0) << faded.output;
+    EXPECT_NE(faded.output.find("warning: --fade-out 1e+300 ms is longer than '" + in +
+                                "' (600.0 ms); the fade covers the whole sample"),
+              std::string::npos)
+        << faded.output;
 }
 
 } // namespace

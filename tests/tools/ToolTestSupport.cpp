@@ -41,7 +41,8 @@ std::vector<std::string> ScratchFolder::entries() const {
     return names;
 }
 
-RunResult run(const std::vector<std::string>& argv) {
+RunResult run(const std::vector<std::string>& argv,
+              const std::function<void(pid_t)>& whileRunning) {
     RunResult result;
     char logName[] = "/tmp/orvik-run-XXXXXX";
     const int log = mkstemp(logName);
@@ -63,9 +64,13 @@ RunResult run(const std::vector<std::string>& argv) {
     const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned == 0) {
+        if (whileRunning) {
+            whileRunning(pid);
+        }
         int status = 0;
         waitpid(pid, &status, 0);
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        result.signalled = WIFSIGNALED(status);
     } else {
         ADD_FAILURE() << "cannot start " << argv[0];
     }

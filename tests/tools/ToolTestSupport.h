@@ -6,7 +6,9 @@
 // programs, and test material made by third-party writers.
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace orvik::test {
@@ -28,12 +30,15 @@ private:
 };
 
 struct RunResult {
-    int exitCode = -1;
-    std::string output; // standard output and standard error together
+    int exitCode = -1;      // the exit status, or 128 + the signal that ended it
+    bool signalled = false; // ended by a signal, not by exiting
+    std::string output;     // standard output and standard error together
 };
 
-// Runs a program with an argument vector (no shell) and collects its output.
-RunResult run(const std::vector<std::string>& argv);
+// Runs a program with an argument vector (no shell) and collects its output;
+// whileRunning, if given, gets the process id before the program is waited for.
+RunResult run(const std::vector<std::string>& argv,
+              const std::function<void(pid_t)>& whileRunning = {});
 
 // Writes a Standard MIDI File with python3-mido from a Python snippet that
 // sees `mido`, `path` (the output file) and `fmt` (0 or 1); fails the test on error.

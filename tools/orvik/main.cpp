@@ -3,6 +3,7 @@
 // The orvik command: renders MIDI files through the plug-in and makes and
 // inspects kit files.
 
+#include "tools/orvik/common/Interruption.h"
 #include "tools/orvik/common/ToolConstants.h"
 #include "tools/orvik/common/ToolError.h"
 #include "tools/orvik/import/KitImportCommand.h"
@@ -140,6 +141,8 @@ int main(int argc, char** argv) { // NOLINT(bugprone-exception-escape)
                      "its name) on pad PAD (1-16)")
         ->take_all()
         ->allow_extra_args(false);
+    kitImportCmd->add_flag("--skip-missing", kitImport.skipMissing,
+                           "Import the rest when sample files of the kit are missing, naming each");
     addSettingOption(kitImportCmd, kitImport.settings);
     addShapingOptions(kitImportCmd, kitImport.shaping);
 
@@ -147,8 +150,14 @@ int main(int argc, char** argv) { // NOLINT(bugprone-exception-escape)
     CLI::App* kitShowCmd = kitCmd->add_subcommand("show", "Print what a kit file holds");
     kitShowCmd->add_option("kit", showPath, "Kit file (.ovk)")->required();
 
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help and --version end here too, with success.
+        return app.exit(e) == 0 ? 0 : static_cast<int>(ExitCode::Usage);
+    }
 
+    Interruption::install();
     try {
         if (renderCmd->parsed()) {
             RenderCommand::run(render);
@@ -164,11 +173,11 @@ int main(int argc, char** argv) { // NOLINT(bugprone-exception-escape)
     } catch (const ToolError& e) {
         std::fflush(stdout);
         std::fprintf(stderr, "orvik: error: %s\n", e.what());
-        return 1;
+        return e.exitStatus();
     } catch (const std::exception& e) {
         std::fflush(stdout);
         std::fprintf(stderr, "orvik: error: %s\n", e.what());
-        return 1;
+        return static_cast<int>(ExitCode::Failure);
     }
-    return 0;
+    return static_cast<int>(ExitCode::Success);
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unistd.h>
 
 namespace orvik {
 
@@ -50,13 +51,18 @@ AudioFileWriter::AudioFileWriter(const std::string& path, int rate, int channels
     }
     info.format = (isAiffName(path) ? SF_FORMAT_AIFF : SF_FORMAT_WAV) | subtypeOf(encoding);
     if (!sf_format_check(&info)) {
-        throw ToolError("cannot write '" + path + "': unsupported audio format");
+        throw ToolError("cannot write '" + path + "': unsupported audio format", ExitCode::Output);
     }
-    file_ = sf_open_fd(temp_.descriptor(), SFM_WRITE, &info, SF_TRUE);
+    // libsndfile closes the copy it is given; the file's own descriptor stays
+    // open for the commit, which names the file.
+    const int copy = dup(temp_.descriptor());
+    file_ = copy < 0 ? nullptr : sf_open_fd(copy, SFM_WRITE, &info, SF_TRUE);
     if (!file_) {
-        throw ToolError("cannot write '" + path + "': " + sf_strerror(nullptr));
+        if (copy >= 0) {
+            close(copy);
+        }
+        throw ToolError("cannot write '" + path + "': " + sf_strerror(nullptr), ExitCode::Output);
     }
-    temp_.releaseDescriptor(); // libsndfile closes it now
     // Samples beyond full scale are clipped rather than wrapped in integer files.
     sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 }
@@ -69,7 +75,7 @@ AudioFileWriter::~AudioFileWriter() {
 
 void AudioFileWriter::check(std::int64_t written, std::int64_t wanted) {
     if (written != wanted) {
-        throw ToolError("cannot write '" + path() + "': " + sf_strerror(file_));
+        throw ToolError("cannot write '" + path() + "': " + sf_strerror(file_), ExitCode::Output);
     }
     frames_ += written;
 }
@@ -98,7 +104,8 @@ void AudioFileWriter::writePlanar(const float* const* channels, std::int64_t fra
 
 void AudioFileWriter::write16(const std::int16_t* interleaved, std::int64_t frames) {
     if (floatWav_) {
-        throw ToolError("cannot write '" + path() + "': 16-bit frames into a float file");
+        throw ToolError("cannot write '" + path() + "': 16-bit frames into a float file",
+                        ExitCode::Output);
     }
     check(sf_writef_short(file_, interleaved, frames), frames);
 }
@@ -113,7 +120,8 @@ void AudioFileWriter::commit() {
     const int closed = sf_close(file_);
     file_ = nullptr;
     if (closed != 0) {
-        throw ToolError("cannot write '" + path() + "': " + sf_error_number(closed));
+        throw ToolError("cannot write '" + path() + "': " + sf_error_number(closed),
+                        ExitCode::Output);
     }
     temp_.commit();
 }

@@ -16,7 +16,7 @@ namespace orvik {
 namespace {
 
 [[noreturn]] void fail(const std::string& what, const std::string& path, const char* reason) {
-    throw ToolError("cannot read " + what + " '" + path + "': " + reason);
+    throw ToolError("cannot read " + what + " '" + path + "': " + reason, ExitCode::Input);
 }
 
 struct Fd {
@@ -35,7 +35,9 @@ struct RegularFile {
     std::uint64_t size = 0;
 
     RegularFile(const std::string& path, const std::string& what)
-        : file{open(path.c_str(), O_RDONLY | O_CLOEXEC)} {
+        // Not blocking: a FIFO opens at once (and is refused below) instead
+        // of waiting for a writer.
+        : file{open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)} {
         if (file.fd < 0) {
             fail(what, path, std::strerror(errno));
         }
@@ -90,7 +92,8 @@ void FileBytes::writeAtomically(const std::string& path, const std::vector<std::
             continue;
         }
         if (n <= 0) {
-            throw ToolError("cannot write '" + path + "': " + std::strerror(errno));
+            throw ToolError("cannot write '" + path + "': " + std::strerror(errno),
+                            ExitCode::Output);
         }
         done += static_cast<std::size_t>(n);
     }

@@ -2,6 +2,7 @@
 // Copyright (c) 2026 the ORVIK developers
 #include "tools/orvik/common/FloatWavStream.h"
 
+#include "tools/orvik/common/ToolConstants.h"
 #include "tools/orvik/common/ToolError.h"
 
 #include <cerrno>
@@ -21,7 +22,6 @@ constexpr std::int64_t RIFF_SIZE_OFFSET = 4;
 constexpr std::int64_t FACT_VALUE_OFFSET = 12 + 8 + FMT_SIZE + 8;
 constexpr std::int64_t DATA_SIZE_OFFSET = FACT_VALUE_OFFSET + FACT_SIZE + 4;
 constexpr std::int64_t HEADER_SIZE = DATA_SIZE_OFFSET + 4;
-constexpr std::uint64_t MAX_RIFF_SIZE = 0xFFFFFFFFull;
 
 void putLe16(std::vector<std::uint8_t>& out, std::uint32_t v) {
     out.push_back(static_cast<std::uint8_t>(v));
@@ -73,7 +73,8 @@ void FloatWavStream::put(const std::uint8_t* bytes, std::size_t count, std::int6
             continue;
         }
         if (n <= 0) {
-            throw ToolError(std::string("cannot write the WAV file: ") + std::strerror(errno));
+            throw ToolError(std::string("cannot write the WAV file: ") + std::strerror(errno),
+                            ExitCode::Output);
         }
         done += static_cast<std::size_t>(n);
     }
@@ -82,8 +83,9 @@ void FloatWavStream::put(const std::uint8_t* bytes, std::size_t count, std::int6
 void FloatWavStream::write(const float* interleaved, std::int64_t frames) {
     const std::uint64_t bytes = static_cast<std::uint64_t>(frames) *
                                 static_cast<std::uint64_t>(channels_) * BYTES_PER_SAMPLE;
-    if (HEADER_SIZE - 8 + dataBytes_ + bytes > MAX_RIFF_SIZE) {
-        throw ToolError("the WAV file would pass 4 GiB, the most a WAV file holds");
+    if (HEADER_SIZE - 8 + dataBytes_ + bytes > MAX_RIFF_BYTES) {
+        throw ToolError("the WAV file would pass 4 GiB, the most a WAV file holds",
+                        ExitCode::Output);
     }
     buffer_.clear();
     const std::size_t samples =

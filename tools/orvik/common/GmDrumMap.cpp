@@ -11,12 +11,10 @@ namespace {
 // Pad notes by General MIDI name, so the table below reads as a drum chart.
 constexpr int KICK = 36;
 constexpr int SIDE_STICK = 37;
-constexpr int SNARE = 38;
 constexpr int CLAP = 39;
 constexpr int LOW_FLOOR_TOM = 41;
 constexpr int CLOSED_HAT = 42;
 constexpr int HIGH_FLOOR_TOM = 43;
-constexpr int PEDAL_HAT = 44;
 constexpr int LOW_TOM = 45;
 constexpr int OPEN_HAT = 46;
 constexpr int LOW_MID_TOM = 47;

@@ -6,32 +6,36 @@
 
 namespace orvik {
 
-// A new file under a temporary name in the folder of its final path. It is
-// renamed to the final path by commit(); destroyed uncommitted, it is removed,
-// so an interrupted or failed write leaves nothing behind.
+// A new file that takes the place of its final path only when complete. It is
+// made without a name (O_TMPFILE) in the final path's folder, so that nothing
+// is left behind by a failure, a signal or kill -9; commit() links it in
+// under the final name. Where the file system cannot make unnamed files, it
+// is made under a hidden temporary name instead, removed when not committed.
+// A file it replaces keeps its permissions.
 class TempFile {
 public:
-    // Creates the temporary file; throws ToolError when the folder is not writable.
+    // Creates the file; throws ToolError when the folder is not writable.
     explicit TempFile(const std::string& finalPath);
     ~TempFile();
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
 
-    // Open descriptor of the temporary file, owned by this object until
-    // releaseDescriptor() hands it to someone who closes it.
+    // Open descriptor of the file, owned by this object.
     int descriptor() const { return fd_; }
-    int releaseDescriptor();
-    const std::string& tempPath() const { return tempPath_; }
     const std::string& finalPath() const { return finalPath_; }
 
-    // Flushes, closes (if still owned) and renames onto the final path; throws on failure.
+    // Flushes the file, gives it the final name (replacing what was there)
+    // and closes it; throws on failure.
     void commit();
 
 private:
     std::string finalPath_;
-    std::string tempPath_;
+    std::string tempPath_; // empty while the file has no name
     int fd_ = -1;
     bool committed_ = false;
+
+    [[noreturn]] void fail() const;
+    void linkIn();
 };
 
 } // namespace orvik

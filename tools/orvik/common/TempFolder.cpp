@@ -23,8 +23,8 @@ TempFolder::TempFolder() {
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (!mkdtemp(name.data())) {
-        throw ToolError("cannot make a temporary folder in '" + base +
-                        "': " + std::strerror(errno));
+        throw ToolError("cannot make a temporary folder in '" + base + "': " + std::strerror(errno),
+                        ExitCode::Output);
     }
     path_ = name.data();
 }

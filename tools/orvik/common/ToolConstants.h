@@ -25,6 +25,11 @@ constexpr double SILENCE_TAIL_SECONDS = 0.5;
 constexpr float SILENCE_LEVEL = 1.0f / 32768.0f; // below one 16-bit step
 constexpr double MAX_TAIL_SECONDS = 60.0;
 
+// A WAV file's sizes are 32-bit: its RIFF chunk holds at most this many bytes.
+constexpr std::uint64_t MAX_RIFF_BYTES = 0xFFFFFFFFull;
+// Room left in that for the header chunks before the audio.
+constexpr std::uint64_t WAV_HEADER_ALLOWANCE = 4096;
+
 // Pads as the user numbers them (the engine counts from 0), and the last note
 // that plays a pad.
 constexpr int FIRST_PAD_NUMBER = 1;
@@ -48,6 +53,16 @@ constexpr std::int64_t SHAPE_MAX_SAMPLES = std::int64_t{32} * 1024 * 1024;
 // drumkit.xml read.
 constexpr double DEFAULT_LAYER_VELOCITY = 0.8;
 constexpr std::uint64_t MAX_DRUMKIT_XML_BYTES = std::uint64_t{16} * 1024 * 1024;
+
+// The largest MIDI file read (a dense hour-long groove is a few megabytes).
+constexpr std::uint64_t MAX_MIDI_FILE_BYTES = std::uint64_t{64} * 1024 * 1024;
+// The latest tick a MIDI event may have: times through the tempo map (ticks
+// times the slowest tempo's 2^24 microseconds) stay inside 64 bits. At 96
+// ticks per quarter and 120 BPM that is over forty years.
+constexpr std::int64_t MAX_MIDI_TICK = std::int64_t{1} << 38;
+
+// The largest plug-in binary read to check that it is whole.
+constexpr std::uint64_t MAX_PLUGIN_BYTES = std::uint64_t{1} << 30;
 
 // Display-form values are found among the texts the plug-in shows at this
 // many evenly spaced values (fine enough for every distinct text).

@@ -27,6 +27,7 @@ struct DrumKit {
     };
 
     std::string name;
+    std::string xmlPath; // the drumkit.xml read; empty for a folder of samples
     std::vector<Instrument> instruments;
 };
 

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 namespace orvik {
@@ -25,6 +26,10 @@ constexpr const char* AUDIO_EXTENSIONS[] = {".wav", ".aif", ".aiff", ".flac", ".
 // The range of General MIDI drums.
 constexpr int GM_FIRST_DRUM = 27;
 constexpr int GM_LAST_DRUM = 87;
+// An instrument's mute group or MIDI note that the kit does not give.
+constexpr int NOT_GIVEN = -1;
+// Hydrogen numbers mute groups from 0.
+constexpr int FIRST_MUTE_GROUP = 0;
 
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
@@ -47,6 +52,13 @@ double number(const pugi::xml_node& node, const char* child, double fallback) {
     return std::isfinite(v) ? v : fallback;
 }
 
+// A whole number from the kit, checked against the range it may take before
+// it becomes an int; anything else (1e10, -5) counts as not given.
+int wholeNumber(const pugi::xml_node& node, const char* child, int lowest, int highest) {
+    const double v = number(node, child, lowest - 1.0);
+    return v >= lowest && v <= highest ? static_cast<int>(v) : NOT_GIVEN;
+}
+
 // A sample named by the kit, which must lie inside the kit's folder: a kit
 // from elsewhere cannot make the import read (and embed) other files.
 std::string samplePath(const fs::path& folder, const std::string& name) {
@@ -62,7 +74,8 @@ std::string samplePath(const fs::path& folder, const std::string& name) {
     const auto rel = full.lexically_relative(base);
     if (rel.empty() || *rel.begin() == "..") {
         throw ToolError("the kit names the sample '" + name + "', which is outside its folder '" +
-                        folder.string() + "'");
+                            folder.string() + "'",
+                        ExitCode::Input);
     }
     return full.string();
 }
@@ -81,7 +94,7 @@ DrumKit DrumKitReader::read(const std::string& path) {
     if (fs::is_regular_file(p, ec)) {
         return readHydrogen(path);
     }
-    throw ToolError("cannot read kit '" + path + "': no such file or folder");
+    throw ToolError("cannot read kit '" + path + "': no such file or folder", ExitCode::Input);
 }
 
 DrumKit DrumKitReader::readHydrogen(const std::string& xmlPath) {
@@ -91,16 +104,19 @@ DrumKit DrumKitReader::readHydrogen(const std::string& xmlPath) {
     const pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size());
     if (!parsed) {
         throw ToolError("cannot read drum kit '" + xmlPath + "': " + parsed.description() +
-                        " at byte " + std::to_string(parsed.offset));
+                            " at byte " + std::to_string(parsed.offset),
+                        ExitCode::Input);
     }
     const pugi::xml_node root = doc.child("drumkit_info");
     if (!root) {
-        throw ToolError("'" + xmlPath + "' is not a Hydrogen drum kit (no drumkit_info)");
+        throw ToolError("'" + xmlPath + "' is not a Hydrogen drum kit (no drumkit_info)",
+                        ExitCode::Input);
     }
     const fs::path folder =
         fs::path(xmlPath).parent_path().empty() ? fs::path(".") : fs::path(xmlPath).parent_path();
     DrumKit kit;
     kit.name = root.child("name").text().as_string();
+    kit.xmlPath = xmlPath;
     for (const pugi::xml_node& in : root.child("instrumentList").children("instrument")) {
         DrumKit::Instrument i;
         i.name = in.child("name").text().as_string();
@@ -111,9 +127,10 @@ DrumKit DrumKitReader::readHydrogen(const std::string& xmlPath) {
             // Older kits: two gains, both 1 in the centre.
             i.pan = std::clamp(number(in, "pan_R", 1.0) - number(in, "pan_L", 1.0), -1.0, 1.0);
         }
-        i.muteGroup = static_cast<int>(number(in, "muteGroup", -1.0));
+        i.muteGroup =
+            wholeNumber(in, "muteGroup", FIRST_MUTE_GROUP, std::numeric_limits<int>::max());
         i.muted = in.child("isMuted").text().as_bool(false);
-        i.note = static_cast<int>(number(in, "midiOutNote", -1.0));
+        i.note = wholeNumber(in, "midiOutNote", 0, MIDI_NOTE_COUNT - 1);
         // Layers sit in the instrument, in newer kits inside an instrumentComponent;
         // the oldest kits name a single file in the instrument itself.
         auto addLayer = [&](const pugi::xml_node& layer) {
@@ -153,7 +170,8 @@ DrumKit DrumKitReader::readHydrogen(const std::string& xmlPath) {
         }
     }
     if (kit.instruments.empty()) {
-        throw ToolError("drum kit '" + xmlPath + "' has no instrument with a sample");
+        throw ToolError("drum kit '" + xmlPath + "' has no instrument with a sample",
+                        ExitCode::Input);
     }
     return kit;
 }
@@ -167,12 +185,13 @@ DrumKit DrumKitReader::readFolder(const std::string& folder) {
         }
     }
     if (ec) {
-        throw ToolError("cannot read folder '" + folder + "': " + ec.message());
+        throw ToolError("cannot read folder '" + folder + "': " + ec.message(), ExitCode::Input);
     }
     if (files.empty()) {
         throw ToolError("folder '" + folder +
-                        "' holds neither a drumkit.xml nor samples (.wav, .aif, .aiff, .flac, "
-                        ".ogg)");
+                            "' holds neither a drumkit.xml nor samples (.wav, .aif, .aiff, .flac, "
+                            ".ogg)",
+                        ExitCode::Input);
     }
     std::sort(files.begin(), files.end());
     DrumKit kit;

@@ -4,6 +4,7 @@
 
 #include "params/ParamConstants.h"
 #include "tools/orvik/common/FileBytes.h"
+#include "tools/orvik/common/InputFiles.h"
 #include "tools/orvik/common/ToolError.h"
 #include "tools/orvik/import/DrumKitReader.h"
 #include "tools/orvik/import/PadMapper.h"
@@ -28,15 +29,70 @@ int paramOf(int pad, int kind) {
     return pad * PARAMS_PER_PAD + kind;
 }
 
+// The kit without the sample files that are not there (and without the
+// instruments left with none), each named; without skipMissing, one error
+// naming them all.
+DrumKit withoutMissingSamples(const DrumKit& kit, bool skipMissing) {
+    DrumKit kept = kit;
+    kept.instruments.clear();
+    std::vector<std::string> missing;
+    for (const DrumKit::Instrument& in : kit.instruments) {
+        DrumKit::Instrument i = in;
+        i.layers.clear();
+        for (const DrumKit::Layer& l : in.layers) {
+            std::error_code ec;
+            if (std::filesystem::exists(l.path, ec)) {
+                i.layers.push_back(l);
+            } else {
+                missing.push_back(l.path + " (\"" + in.name + "\")");
+            }
+        }
+        if (!i.layers.empty()) {
+            kept.instruments.push_back(i);
+        }
+    }
+    if (missing.empty()) {
+        return kept;
+    }
+    if (!skipMissing) {
+        std::string list;
+        for (const std::string& m : missing) {
+            list += "\n  " + m;
+        }
+        throw ToolError(std::to_string(missing.size()) + " sample file" +
+                            (missing.size() == 1 ? " is" : "s are") +
+                            " missing (--skip-missing imports the rest):" + list,
+                        ExitCode::Input);
+    }
+    for (const std::string& m : missing) {
+        std::fprintf(stderr, "orvik: warning: skipped missing sample %s\n", m.c_str());
+    }
+    if (kept.instruments.empty()) {
+        throw ToolError("no sample file of the kit is there", ExitCode::Input);
+    }
+    return kept;
+}
+
 } // namespace
 
 void KitImportCommand::run(const Options& options) {
     KitNewCommand::requireKitName(options.outputPath);
     options.shaping.check();
     if (!(options.layerVelocity >= 0.0 && options.layerVelocity <= 1.0)) {
-        throw ToolError("--layer-velocity takes a velocity 0..1");
+        throw ToolError("--layer-velocity takes a velocity 0..1", ExitCode::Usage);
     }
-    const DrumKit kit = DrumKitReader::read(options.sourcePath);
+    const DrumKit kit =
+        withoutMissingSamples(DrumKitReader::read(options.sourcePath), options.skipMissing);
+    InputFiles inputs;
+    if (!kit.xmlPath.empty()) {
+        inputs.add(kit.xmlPath, "drum kit");
+    }
+    for (const DrumKit::Instrument& in : kit.instruments) {
+        for (const DrumKit::Layer& l : in.layers) {
+            inputs.add(l.path, "sample file of \"" + in.name + "\"");
+        }
+    }
+    inputs.refuseOutput(options.outputPath);
     const PadMapper::Mapping mapping = PadMapper::map(kit, options.maps);
 
     std::unique_ptr<KitBuilder> builder = Wiring::makeKitBuilder();

@@ -23,6 +23,7 @@ public:
         std::vector<std::string> maps;     // "INSTRUMENT=PAD"
         std::vector<std::string> settings; // applied after the import's own
         SampleShaper::Options shaping;
+        bool skipMissing = false; // import the rest when sample files are missing
     };
 
     static void run(const Options& options);

@@ -136,13 +136,15 @@ PadMapper::Mapping PadMapper::map(const DrumKit& kit, const std::vector<std::str
     for (const std::string& text : overrides) {
         const auto eq = text.find_last_of('=');
         if (eq == std::string::npos || eq == 0) {
-            throw ToolError("--map \"" + text + "\": expected INSTRUMENT=PAD, e.g. 3=1 or Kick=1");
+            throw ToolError("--map \"" + text + "\": expected INSTRUMENT=PAD, e.g. 3=1 or Kick=1",
+                            ExitCode::Usage);
         }
         const std::string who = text.substr(0, eq);
         const int pad = PadAssignment::padIndexOf(text.substr(eq + 1));
         if (pad < 0) {
             throw ToolError("--map \"" + text + "\": pad \"" + text.substr(eq + 1) +
-                            "\" is outside 1-16");
+                                "\" is outside 1-16",
+                            ExitCode::Usage);
         }
         int instrument = -1;
         const bool digits = who.size() <= 4 && std::all_of(who.begin(), who.end(), [](char c) {
@@ -160,12 +162,14 @@ PadMapper::Mapping PadMapper::map(const DrumKit& kit, const std::vector<std::str
         }
         if (instrument < 0 || instrument >= count) {
             throw ToolError("--map \"" + text + "\": the kit has no instrument \"" + who +
-                            "\" (give its number 1-" + std::to_string(count) + " or its name)");
+                                "\" (give its number 1-" + std::to_string(count) + " or its name)",
+                            ExitCode::Usage);
         }
         if (!place(pad, instrument, Reason::Override)) {
             throw ToolError("--map \"" + text + "\": pad " +
-                            std::to_string(pad + FIRST_PAD_NUMBER) + " or instrument \"" + who +
-                            "\" is mapped twice");
+                                std::to_string(pad + FIRST_PAD_NUMBER) + " or instrument \"" + who +
+                                "\" is mapped twice",
+                            ExitCode::Usage);
         }
     }
     // Notes on the pads' own range first, so that a folded note never takes

@@ -3,6 +3,7 @@
 #include "tools/orvik/kit/KitNewCommand.h"
 
 #include "tools/orvik/common/FileBytes.h"
+#include "tools/orvik/common/InputFiles.h"
 #include "tools/orvik/common/ToolConstants.h"
 #include "tools/orvik/common/ToolError.h"
 #include "tools/orvik/kit/PadAssignment.h"
@@ -30,7 +31,8 @@ std::string padLabel(int pad) {
 void KitNewCommand::requireKitName(const std::string& out) {
     if (out.size() <= KIT_EXTENSION.size() || !out.ends_with(KIT_EXTENSION)) {
         throw ToolError("kit file name '" + out +
-                        "' must end in .ovk (the plug-in opens only those)");
+                            "' must end in .ovk (the plug-in opens only those)",
+                        ExitCode::Usage);
     }
 }
 
@@ -40,14 +42,17 @@ void KitNewCommand::run(const Options& options) {
     options.shaping.check();
 
     std::array<std::string, PAD_COUNT> files;
+    InputFiles inputs;
     for (const std::string& text : options.pads) {
         const PadAssignment a = PadAssignment::parse(text);
         if (!files[static_cast<std::size_t>(a.pad)].empty()) {
-            throw ToolError(padLabel(a.pad) + " is given more than once");
+            throw ToolError(padLabel(a.pad) + " is given more than once", ExitCode::Usage);
         }
         FileBytes::requireReadable(a.path, "sample file for " + padLabel(a.pad));
+        inputs.add(a.path, "sample file for " + padLabel(a.pad));
         files[static_cast<std::size_t>(a.pad)] = a.path;
     }
+    inputs.refuseOutput(out);
     std::unique_ptr<KitBuilder> builder = Wiring::makeKitBuilder();
     SettingParser parser(*builder);
     std::vector<ParameterLookup::Setting> settings;

@@ -3,6 +3,7 @@
 #include "tools/orvik/kit/KitSetCommand.h"
 
 #include "tools/orvik/common/FileBytes.h"
+#include "tools/orvik/common/InputFiles.h"
 #include "tools/orvik/common/ResultText.h"
 #include "tools/orvik/common/ToolConstants.h"
 #include "tools/orvik/common/ToolError.h"
@@ -36,22 +37,26 @@ void KitSetCommand::run(const Options& options) {
     enum class Change { None, Load, Clear };
     std::array<Change, PAD_COUNT> change{};
     std::array<std::string, PAD_COUNT> files;
+    InputFiles samples;
     for (const std::string& text : options.pads) {
         const PadAssignment a = PadAssignment::parse(text);
         if (change[static_cast<std::size_t>(a.pad)] != Change::None) {
-            throw ToolError(padLabel(a.pad) + " is given more than once");
+            throw ToolError(padLabel(a.pad) + " is given more than once", ExitCode::Usage);
         }
         FileBytes::requireReadable(a.path, "sample file for " + padLabel(a.pad));
+        samples.add(a.path, "sample file for " + padLabel(a.pad));
         change[static_cast<std::size_t>(a.pad)] = Change::Load;
         files[static_cast<std::size_t>(a.pad)] = a.path;
     }
+    samples.refuseOutput(options.kitPath);
     for (const std::string& text : options.clears) {
         const int pad = PadAssignment::padIndexOf(text);
         if (pad < 0) {
-            throw ToolError("--clear \"" + text + "\": pad number is outside 1-16");
+            throw ToolError("--clear \"" + text + "\": pad number is outside 1-16",
+                            ExitCode::Usage);
         }
         if (change[static_cast<std::size_t>(pad)] != Change::None) {
-            throw ToolError(padLabel(pad) + " is given more than once");
+            throw ToolError(padLabel(pad) + " is given more than once", ExitCode::Usage);
         }
         change[static_cast<std::size_t>(pad)] = Change::Clear;
     }
@@ -62,10 +67,11 @@ void KitSetCommand::run(const Options& options) {
         const int pad =
             eq == std::string::npos ? -1 : PadAssignment::padIndexOf(text.substr(0, eq));
         if (pad < 0) {
-            throw ToolError("--name \"" + text + "\": expected N=TEXT with N 1-16");
+            throw ToolError("--name \"" + text + "\": expected N=TEXT with N 1-16",
+                            ExitCode::Usage);
         }
         if (named[static_cast<std::size_t>(pad)]) {
-            throw ToolError(padLabel(pad) + " is named more than once");
+            throw ToolError(padLabel(pad) + " is named more than once", ExitCode::Usage);
         }
         named[static_cast<std::size_t>(pad)] = true;
         names.emplace_back(pad, text.substr(eq + 1));
@@ -75,8 +81,10 @@ void KitSetCommand::run(const Options& options) {
     const int result = kit->open(image);
     if (result != 0) {
         throw ToolError("cannot edit kit file '" + options.kitPath +
-                        "': " + ResultText::kitRejection(result));
+                            "': " + ResultText::kitRejection(result),
+                        ExitCode::Input);
     }
+    const std::vector<std::uint8_t> unchanged = kit->kitImage();
     SettingParser parser(*kit);
     std::vector<ParameterLookup::Setting> settings;
     for (const std::string& text : options.settings) {
@@ -102,7 +110,12 @@ void KitSetCommand::run(const Options& options) {
         std::printf("%s = %s\n", lookup.nameOf(s.index).c_str(),
                     kit->displayOf(s.index, s.value).c_str());
     }
-    FileBytes::writeAtomically(options.kitPath, kit->kitImage());
+    const std::vector<std::uint8_t> edited = kit->kitImage();
+    if (edited == unchanged) {
+        std::printf("Unchanged %s: it already holds all that\n", options.kitPath.c_str());
+        return;
+    }
+    FileBytes::writeAtomically(options.kitPath, edited);
     std::printf("Updated %s\n", options.kitPath.c_str());
 }
 

@@ -81,7 +81,8 @@ void KitShowCommand::run(const std::string& kitPath) {
     const int result = inspector->read(image, contents);
     if (result != 0) {
         throw ToolError("the plug-in rejected kit file '" + kitPath +
-                        "': " + ResultText::kitRejection(result));
+                            "': " + ResultText::kitRejection(result),
+                        ExitCode::Input);
     }
     print(contents, stdout);
 }

@@ -20,13 +20,16 @@ int PadAssignment::padIndexOf(const std::string& number) {
 PadAssignment PadAssignment::parse(const std::string& text) {
     const auto eq = text.find('=');
     if (eq == std::string::npos || eq == 0 || eq + 1 == text.size()) {
-        throw ToolError("--pad \"" + text + "\": expected N=FILE, e.g. 1=kick.wav");
+        throw ToolError("--pad \"" + text + "\": expected N=FILE, e.g. 1=kick.wav",
+                        ExitCode::Usage);
     }
     const std::string number = text.substr(0, eq);
     const int pad = padIndexOf(number);
     if (pad < 0) {
         throw ToolError("--pad \"" + text + "\": pad number \"" + number + "\" is outside " +
-                        std::to_string(FIRST_PAD_NUMBER) + "-" + std::to_string(LAST_PAD_NUMBER));
+                            std::to_string(FIRST_PAD_NUMBER) + "-" +
+                            std::to_string(LAST_PAD_NUMBER),
+                        ExitCode::Usage);
     }
     PadAssignment a;
     a.pad = pad;

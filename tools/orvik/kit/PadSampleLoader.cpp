@@ -47,9 +47,11 @@ std::string PadSampleLoader::load(int pad, const std::string& path) {
     if (kit_.loadPad(pad, source, name) != 0) {
         if (convert_) {
             throw ToolError(label + ": the plug-in refused the converted copy of '" + path + "' (" +
-                            name + ")");
+                                name + ")",
+                            ExitCode::Input);
         }
-        throw ToolError(label + ": " + ResultText::sampleRefusal(path, name, false));
+        throw ToolError(label + ": " + ResultText::sampleRefusal(path, name, false),
+                        ExitCode::Input);
     }
     std::printf("%s: %s\n", label.c_str(), name.c_str());
     return name;

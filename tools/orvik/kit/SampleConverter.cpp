@@ -89,13 +89,16 @@ SampleConverter::Report SampleConverter::convert(const std::string& inputPath,
     SF_INFO info = {};
     std::unique_ptr<SNDFILE, SndfileCloser> in(sf_open(inputPath.c_str(), SFM_READ, &info));
     if (!in) {
-        throw ToolError("cannot convert '" + inputPath + "': " + sf_strerror(nullptr));
+        throw ToolError("cannot convert '" + inputPath + "': " + sf_strerror(nullptr),
+                        ExitCode::Input);
     }
     if (info.channels < 1 || info.samplerate < 1) {
-        throw ToolError("cannot convert '" + inputPath + "': no channels or no sample rate");
+        throw ToolError("cannot convert '" + inputPath + "': no channels or no sample rate",
+                        ExitCode::Input);
     }
     if (info.frames < 1) {
-        throw ToolError("cannot convert '" + inputPath + "': the file holds no audio");
+        throw ToolError("cannot convert '" + inputPath + "': the file holds no audio",
+                        ExitCode::Input);
     }
 
     Report report;
@@ -129,7 +132,8 @@ SampleConverter::Report SampleConverter::convert(const std::string& inputPath,
                 soxr_create(info.samplerate, report.rate, 1, &err, &io, &quality, nullptr));
             if (!resampler || err) {
                 throw ToolError("cannot convert '" + inputPath +
-                                "': resampler: " + (err ? err : "unavailable"));
+                                    "': resampler: " + (err ? err : "unavailable"),
+                                ExitCode::Input);
             }
         }
         const std::size_t channels = static_cast<std::size_t>(info.channels);
@@ -146,7 +150,8 @@ SampleConverter::Report SampleConverter::convert(const std::string& inputPath,
                                                 src ? count - consumed : 0, &used, resampled.data(),
                                                 resampled.size(), &made);
                 if (err) {
-                    throw ToolError("cannot convert '" + inputPath + "': resampler: " + err);
+                    throw ToolError("cannot convert '" + inputPath + "': resampler: " + err,
+                                    ExitCode::Input);
                 }
                 consumed += used;
                 dithered.write(resampled.data(), made);
@@ -180,7 +185,8 @@ SampleConverter::Report SampleConverter::convert(const std::string& inputPath,
 
     report.frames = out.framesWritten();
     if (report.frames < 1) {
-        throw ToolError("cannot convert '" + inputPath + "': no audio could be read");
+        throw ToolError("cannot convert '" + inputPath + "': no audio could be read",
+                        ExitCode::Input);
     }
     out.commit();
     return report;

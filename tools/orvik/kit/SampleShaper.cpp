@@ -31,10 +31,11 @@ double fromDb(double db) {
 
 void SampleShaper::Options::check() const {
     if (start >= 0.0 && end >= 0.0 && end <= start) {
-        throw ToolError("--end must lie after --start");
+        throw ToolError("--end must lie after --start", ExitCode::Usage);
     }
     if (normalize && (!std::isfinite(normalizeDb) || normalizeDb > 0.0)) {
-        throw ToolError("--normalize takes a peak level in dBFS at or below 0, e.g. -1");
+        throw ToolError("--normalize takes a peak level in dBFS at or below 0, e.g. -1",
+                        ExitCode::Usage);
     }
 }
 
@@ -73,13 +74,16 @@ void SampleShaper::shape(const std::string& inputPath, const std::string& output
     SF_INFO info = {};
     std::unique_ptr<SNDFILE, SndfileCloser> in(sf_open(inputPath.c_str(), SFM_READ, &info));
     if (!in) {
-        throw ToolError("cannot shape '" + inputPath + "': " + sf_strerror(nullptr));
+        throw ToolError("cannot shape '" + inputPath + "': " + sf_strerror(nullptr),
+                        ExitCode::Input);
     }
     if (info.channels < 1 || info.samplerate < 1 || info.frames < 1) {
-        throw ToolError("cannot shape '" + inputPath + "': the file holds no audio");
+        throw ToolError("cannot shape '" + inputPath + "': the file holds no audio",
+                        ExitCode::Input);
     }
     if (info.frames > SHAPE_MAX_SAMPLES / info.channels) {
-        throw ToolError("cannot shape '" + inputPath + "': it is too long for a drum sample");
+        throw ToolError("cannot shape '" + inputPath + "': it is too long for a drum sample",
+                        ExitCode::Input);
     }
     // Mixed to mono first, as the conversion would, so that a normalised
     // sample peaks where asked once it is on a pad.
@@ -110,7 +114,8 @@ void SampleShaper::shape(const std::string& inputPath, const std::string& output
     }
     if (first >= last) {
         throw ToolError("cannot shape '" + inputPath + "': --start/--end leave nothing of its " +
-                        std::to_string(static_cast<double>(frames) / rate).substr(0, 5) + " s");
+                            std::to_string(static_cast<double>(frames) / rate).substr(0, 5) + " s",
+                        ExitCode::Input);
     }
     // Trim: frames where every channel stays below the silence level go.
     if (options.trimSilence) {
@@ -131,7 +136,8 @@ void SampleShaper::shape(const std::string& inputPath, const std::string& output
         }
         if (first >= last) {
             throw ToolError("cannot shape '" + inputPath + "': it is silent throughout (below " +
-                            std::to_string(static_cast<int>(TRIM_SILENCE_DB)) + " dBFS)");
+                                std::to_string(static_cast<int>(TRIM_SILENCE_DB)) + " dBFS)",
+                            ExitCode::Input);
         }
     }
     std::vector<double> out(data.begin() + static_cast<std::ptrdiff_t>(first * CHANNELS),
@@ -145,8 +151,18 @@ void SampleShaper::shape(const std::string& inputPath, const std::string& output
         }
     }
     if (options.fadeOutMs > 0.0) {
-        const std::size_t fade = std::min(
-            frames, static_cast<std::size_t>(std::llround(options.fadeOutMs * rate / 1000.0)));
+        // Clipped to the sample, in doubles first so that no length can overflow.
+        const double wanted = options.fadeOutMs * rate / 1000.0;
+        const bool clipped = wanted > static_cast<double>(frames);
+        const std::size_t fade = clipped ? frames : static_cast<std::size_t>(std::llround(wanted));
+        if (clipped) {
+            std::fflush(stdout);
+            std::fprintf(stderr,
+                         "orvik: warning: --fade-out %g ms is longer than '%s' (%.1f ms); the "
+                         "fade covers the whole sample\n",
+                         options.fadeOutMs, inputPath.c_str(),
+                         1000.0 * static_cast<double>(frames) / rate);
+        }
         // Linear to zero on the last frame.
         for (std::size_t i = 0; i < fade; ++i) {
             const std::size_t f = frames - fade + i;

@@ -197,8 +197,9 @@ float SettingParser::valueOf(int index, const std::string& valueText, const std:
         }
         forms += "or a normalised value 0..1";
         throw ToolError("--set \"" + setting + "\": \"" + valueText +
-                        "\" is not a number or a value " + lookup_.nameOf(index) +
-                        " shows; it takes " + forms);
+                            "\" is not a number or a value " + lookup_.nameOf(index) +
+                            " shows; it takes " + forms,
+                        ExitCode::Usage);
     }
     // The default when it shows the same text, else the middle of the values that do.
     const float fallback = lookup_.defaultOf(index);

@@ -2,15 +2,12 @@
 // Copyright (c) 2026 the ORVIK developers
 #include "tools/orvik/render/MidiSchedule.h"
 
+#include "tools/orvik/common/FileBytes.h"
+#include "tools/orvik/common/ToolConstants.h"
 #include "tools/orvik/common/ToolError.h"
-
-#include <smf.h>
+#include "tools/orvik/render/MidiFileReader.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 
 namespace orvik {
 
@@ -18,75 +15,35 @@ namespace {
 
 constexpr std::int64_t MICROS_PER_SECOND = 1000000;
 constexpr std::int64_t DEFAULT_MICROS_PER_QUARTER = 500000; // 120 BPM
-constexpr const char* SMF_LOG_DOMAIN = "libsmf";
-
-// libsmf reports its parse errors through glib's log; keep the last one for
-// our own message instead of letting it print.
-std::string lastSmfMessage;
-
-void captureSmfLog(const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
-    lastSmfMessage = message ? message : "";
-}
-
-struct SmfDeleter {
-    void operator()(smf_t* smf) const { smf_delete(smf); }
-};
 
 } // namespace
 
 MidiSchedule MidiSchedule::load(const std::string& path) {
-    // libsmf reads the file itself; look first, so that a missing file gets
-    // the system's reason and a file that is plainly no MIDI file never
-    // reaches libsmf (which leaks its song object on that error path).
-    std::FILE* probe = std::fopen(path.c_str(), "rb");
-    if (!probe) {
-        throw ToolError("cannot read MIDI file '" + path + "': " + std::strerror(errno));
+    const std::vector<std::uint8_t> bytes = FileBytes::read(path, "MIDI file", MAX_MIDI_FILE_BYTES);
+    try {
+        return parse(bytes.data(), bytes.size());
+    } catch (const ToolError& e) {
+        throw ToolError("cannot read MIDI file '" + path + "': " + e.what(), ExitCode::Input);
     }
-    char magic[4] = {};
-    const std::size_t got = std::fread(magic, 1, sizeof magic, probe);
-    std::fclose(probe);
-    if (got != sizeof magic || std::memcmp(magic, "MThd", sizeof magic) != 0) {
-        throw ToolError("cannot read MIDI file '" + path +
-                        "': not a Standard MIDI File (no MThd header)");
-    }
+}
 
-    lastSmfMessage.clear();
-    const guint handler = g_log_set_handler(
-        SMF_LOG_DOMAIN, static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL),
-        captureSmfLog, nullptr);
-    std::unique_ptr<smf_t, SmfDeleter> smf(smf_load(path.c_str()));
-    g_log_remove_handler(SMF_LOG_DOMAIN, handler);
-    if (!smf) {
-        std::string reason = lastSmfMessage.empty() ? "not a Standard MIDI File" : lastSmfMessage;
-        throw ToolError("cannot read MIDI file '" + path + "': " + reason);
-    }
-    if (smf->ppqn <= 0) {
-        throw ToolError("MIDI file '" + path + "' uses SMPTE time, which is not supported");
-    }
-    if (smf->format != 0 && smf->format != 1) {
-        throw ToolError("MIDI file '" + path + "' is format " + std::to_string(smf->format) +
-                        "; only formats 0 and 1 are supported");
-    }
-
+MidiSchedule MidiSchedule::parse(const std::uint8_t* data, std::size_t size) {
+    MidiFileReader::Contents file = MidiFileReader::read(data, size);
     MidiSchedule schedule;
-    schedule.format_ = smf->format;
-    schedule.ppqn_ = smf->ppqn;
-    schedule.trackCount_ = smf->number_of_tracks;
+    schedule.format_ = file.format;
+    schedule.ppqn_ = file.ticksPerQuarter;
+    schedule.trackCount_ = file.trackCount;
 
-    // Tempo map from libsmf's list (it merges the tempo events of all tracks
-    // and starts with 120 BPM when the file sets no tempo at tick 0).
-    for (int n = 0;; ++n) {
-        const smf_tempo_t* t = smf_get_tempo_by_number(smf.get(), n);
-        if (!t) {
-            break;
-        }
-        TempoSegment seg;
-        seg.tick = t->time_pulses;
-        seg.microsPerQuarter = t->microseconds_per_quarter_note;
-        if (!schedule.tempo_.empty() && schedule.tempo_.back().tick == seg.tick) {
-            schedule.tempo_.back().microsPerQuarter = seg.microsPerQuarter;
+    // The tempo changes of every track in one map; of two at the same tick
+    // the later one (in track order) holds. Without a tempo at tick 0 the
+    // file starts at 120 BPM.
+    std::stable_sort(file.tempos.begin(), file.tempos.end(),
+                     [](const auto& a, const auto& b) { return a.tick < b.tick; });
+    for (const auto& t : file.tempos) {
+        if (!schedule.tempo_.empty() && schedule.tempo_.back().tick == t.tick) {
+            schedule.tempo_.back().microsPerQuarter = t.microsPerQuarter;
         } else {
-            schedule.tempo_.push_back(seg);
+            schedule.tempo_.push_back(TempoSegment{t.tick, t.microsPerQuarter, 0});
         }
     }
     if (schedule.tempo_.empty() || schedule.tempo_.front().tick != 0) {
@@ -100,32 +57,17 @@ MidiSchedule MidiSchedule::load(const std::string& path) {
             (schedule.tempo_[i].tick - prev.tick) * prev.microsPerQuarter;
     }
 
-    // Track by track, each in file order; then a stable sort by tick keeps
-    // the file's order for simultaneous messages (a note-off before a
-    // retrigger of the same note stays before it).
-    for (int tr = 1; tr <= smf->number_of_tracks; ++tr) {
-        smf_track_t* track = smf_get_track_by_number(smf.get(), tr);
-        if (!track) {
-            continue;
-        }
-        for (int e = 1; e <= track->number_of_events; ++e) {
-            const smf_event_t* ev = smf_track_get_event_by_number(track, e);
-            if (!ev || ev->midi_buffer_length < 1 || !ev->midi_buffer) {
-                continue;
-            }
-            const std::uint8_t status = ev->midi_buffer[0];
-            if (status < 0x80 || status >= 0xF0) {
-                continue; // meta, system exclusive, system common
-            }
-            Message m;
-            m.tick = ev->time_pulses;
-            m.track = tr - 1;
-            m.length = std::min(ev->midi_buffer_length, 3);
-            for (int b = 0; b < m.length; ++b) {
-                m.bytes[b] = ev->midi_buffer[b];
-            }
-            schedule.messages_.push_back(m);
-        }
+    // Track by track, each in file order; a stable sort by tick keeps the
+    // file's order for simultaneous messages (a note-off before a retrigger
+    // of the same note stays before it).
+    schedule.messages_.reserve(file.messages.size());
+    for (const auto& fm : file.messages) {
+        Message m;
+        m.tick = fm.tick;
+        m.track = fm.track;
+        m.length = fm.length;
+        std::copy(fm.bytes, fm.bytes + 3, m.bytes);
+        schedule.messages_.push_back(m);
     }
     std::stable_sort(schedule.messages_.begin(), schedule.messages_.end(),
                      [](const Message& a, const Message& b) { return a.tick < b.tick; });

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ public:
 
     // Reads the file; throws ToolError with a readable reason when it cannot.
     static MidiSchedule load(const std::string& path);
+    // The same from the file's bytes; the error names the byte offset only.
+    static MidiSchedule parse(const std::uint8_t* data, std::size_t size);
 
     const std::vector<Message>& messages() const { return messages_; }
     // Replaces the note number of every note-on, note-off and key pressure

@@ -49,7 +49,8 @@ NoteMap NoteMap::parse(const std::vector<std::string>& texts) {
         const int to = eq == std::string::npos ? -1 : noteNumber(t.substr(eq + 1));
         if (from < 0 || to < 0) {
             throw ToolError("--map \"" + t +
-                            "\": expected FROM=TO with notes 0-127 (e.g. 35=36), or gm");
+                                "\": expected FROM=TO with notes 0-127 (e.g. 35=36), or gm",
+                            ExitCode::Usage);
         }
         m.to_[static_cast<std::size_t>(from)] = to;
     }

@@ -5,10 +5,12 @@
 #include "params/ParamConstants.h"
 #include "tools/orvik/common/AudioFileWriter.h"
 #include "tools/orvik/common/FileBytes.h"
+#include "tools/orvik/common/InputFiles.h"
 #include "tools/orvik/common/ResultText.h"
 #include "tools/orvik/common/ToolError.h"
 #include "tools/orvik/render/MidiSchedule.h"
 #include "tools/orvik/render/NoteMap.h"
+#include "tools/orvik/render/PluginBinary.h"
 #include "tools/orvik/render/PluginLocator.h"
 #include "tools/orvik/render/ProgressBar.h"
 #include "tools/orvik/render/RenderSession.h"
@@ -120,21 +122,25 @@ void RenderCommand::run(const Options& options) {
     const std::vector<std::uint8_t> kit =
         FileBytes::read(options.kitPath, "kit file", static_cast<std::uint64_t>(INT_MAX));
     if (kit.empty()) {
-        throw ToolError("kit file '" + options.kitPath + "' is empty");
+        throw ToolError("kit file '" + options.kitPath + "' is empty", ExitCode::Input);
     }
     MidiSchedule schedule = MidiSchedule::load(options.midiPath);
+    InputFiles inputs;
+    inputs.add(options.kitPath, "kit file");
+    inputs.add(options.midiPath, "MIDI file");
     if (schedule.messages().empty() && options.seconds <= 0.0) {
         // Nothing to play and no length asked for: most likely a damaged file.
         throw ToolError("MIDI file '" + options.midiPath +
-                        "' holds no notes or other channel messages (use --seconds to render "
-                        "silence)");
+                            "' holds no notes or other channel messages (use --seconds to render "
+                            "silence)",
+                        ExitCode::Input);
     }
     schedule.mapNotes(NoteMap::parse(options.maps).table());
 
     // Notes that reach no pad, counted by note.
     std::map<int, int> unplayed;
     int unplayedCount = 0;
-    std::set<int> padsHit;
+    std::map<int, int> padHits; // pad: notes on it
     for (const auto& m : schedule.messages()) {
         if (!m.isNoteOn()) {
             continue;
@@ -143,7 +149,7 @@ void RenderCommand::run(const Options& options) {
             ++unplayed[m.bytes[1]];
             ++unplayedCount;
         } else {
-            padsHit.insert(m.bytes[1] - FIRST_PAD_NOTE);
+            ++padHits[m.bytes[1] - FIRST_PAD_NOTE];
         }
     }
     std::string unplayedText;
@@ -156,57 +162,116 @@ void RenderCommand::run(const Options& options) {
         " outside 36-51 played no pad (notes " + unplayedText +
         "); --map gm folds General MIDI drums onto the pads, --map FROM=TO moves a note";
     if (options.strict && unplayedCount > 0) {
-        throw ToolError(unplayedMessage);
+        throw ToolError(unplayedMessage, ExitCode::Input);
     }
 
-    const std::string pluginPath =
-        options.pluginPath.empty() ? PluginLocator::defaultPath() : options.pluginPath;
-    FileBytes::requireReadable(pluginPath, "plug-in");
-
-    // What the pads hold, for the pad stems: loaded, not muted, and played.
-    std::vector<int> stemPads;
-    KitContents contents;
-    if (!options.padStemsFolder.empty()) {
-        const int result = Wiring::makeKitInspector()->read(kit, contents);
-        if (result != 0) {
-            throw ToolError("the plug-in rejected kit file '" + options.kitPath +
-                            "': " + ResultText::kitRejection(result));
-        }
-        for (int p : padsHit) {
-            if (contents.pads[static_cast<std::size_t>(p)].loaded &&
-                contents.parameters[static_cast<std::size_t>(paramOf(p, KIND_MUTE))].display !=
-                    "on") {
-                stemPads.push_back(p);
-            }
-        }
-        std::error_code ec;
-        std::filesystem::create_directories(options.padStemsFolder, ec);
-        if (ec) {
-            throw ToolError("cannot make folder '" + options.padStemsFolder + "': " + ec.message());
-        }
-    }
-
-    std::unique_ptr<PluginInstance> plugin = Wiring::openPlugin(pluginPath);
+    // Refused before anything is written: a render that could pass what a WAV
+    // file holds (a damaged file's event hours after the last note).
     RenderSession::Options ro;
     ro.sampleRate = options.rate;
     ro.blockSize = options.blockSize;
     ro.seconds = options.seconds;
+    const std::uint64_t bytesPerFrame = STEREO_CHANNELS * (options.pcm24 ? 3u : 4u);
+    const auto longest = static_cast<std::uint64_t>(RenderSession::longestFrames(schedule, ro));
+    if (longest > (MAX_RIFF_BYTES - WAV_HEADER_ALLOWANCE) / bytesPerFrame) {
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "': a render of up to %.0f s would pass 4 GiB, the most a WAV file holds "
+                      "(--seconds renders a shorter part)",
+                      static_cast<double>(longest) / options.rate);
+        throw ToolError("MIDI file '" + options.midiPath + text, ExitCode::Input);
+    }
+
+    const std::string pluginPath =
+        options.pluginPath.empty() ? PluginLocator::defaultPath() : options.pluginPath;
+    inputs.add(pluginPath, "plug-in");
+    PluginBinary::requireComplete(pluginPath);
+
+    // What the pads hold: notes on a pad with no sample make no sound, and
+    // the pad stems are of the pads that are loaded, not muted, and played.
+    KitContents contents;
+    const int rejection = Wiring::makeKitInspector()->read(kit, contents);
+    if (rejection != 0) {
+        throw ToolError("the plug-in rejected kit file '" + options.kitPath +
+                            "': " + ResultText::kitRejection(rejection),
+                        ExitCode::Input);
+    }
+    std::vector<int> stemPads;
+    std::string emptyText;
+    int emptyCount = 0;
+    int playable = 0;
+    for (const auto& [p, count] : padHits) {
+        if (!contents.pads[static_cast<std::size_t>(p)].loaded) {
+            emptyText += (emptyText.empty() ? "" : ", ") + std::to_string(p + FIRST_PAD_NUMBER) +
+                         (count > 1 ? " (" + std::to_string(count) + "x)" : "");
+            emptyCount += count;
+            continue;
+        }
+        playable += count;
+        if (!options.padStemsFolder.empty() &&
+            contents.parameters[static_cast<std::size_t>(paramOf(p, KIND_MUTE))].display != "on") {
+            stemPads.push_back(p);
+        }
+    }
+    const std::string emptyMessage =
+        std::to_string(emptyCount) + " note" + (emptyCount == 1 ? "" : "s") +
+        " played pads that hold no sample (pad " + emptyText + ") and made no sound";
+    if (options.strict && emptyCount > 0) {
+        throw ToolError(emptyMessage, ExitCode::Input);
+    }
+    if (playable == 0 && options.seconds <= 0.0) {
+        throw ToolError("MIDI file '" + options.midiPath +
+                            "' has no note that plays a pad with a sample (use --seconds to "
+                            "render it anyway)",
+                        ExitCode::Input);
+    }
+
+    // Every file this render writes, checked against every input before the
+    // first of them is created.
+    std::vector<std::string> stemPaths;
+    if (options.stems) {
+        for (int o = STEREO_CHANNELS; o < FRAME_CHANNELS; ++o) {
+            stemPaths.push_back(stemPath(options.outputPath, o + 1));
+        }
+    }
+    std::vector<std::string> padStemPaths;
+    for (int p : stemPads) {
+        padStemPaths.push_back((std::filesystem::path(options.padStemsFolder) /
+                                padStemName(p, contents.pads[static_cast<std::size_t>(p)].name))
+                                   .string());
+    }
+    inputs.refuseOutput(options.outputPath);
+    for (const auto& paths : {stemPaths, padStemPaths}) {
+        for (const std::string& path : paths) {
+            inputs.refuseOutput(path);
+        }
+    }
+    if (!options.padStemsFolder.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.padStemsFolder, ec);
+        if (ec) {
+            throw ToolError("cannot make folder '" + options.padStemsFolder + "': " + ec.message(),
+                            ExitCode::Output);
+        }
+    }
+
+    std::unique_ptr<PluginInstance> plugin = Wiring::openPlugin(pluginPath);
     RenderSession session(*plugin, schedule, ro);
     session.prepare(&kit);
 
     const int outputs = plugin->getOutputCount();
     if (options.stems && outputs < FRAME_CHANNELS) {
         throw ToolError("--stems needs a plug-in with " + std::to_string(FRAME_CHANNELS) +
-                        " outputs; this one has " + std::to_string(outputs));
+                            " outputs; this one has " + std::to_string(outputs),
+                        ExitCode::Failure);
     }
     const auto encoding =
         options.pcm24 ? AudioFileWriter::Encoding::Pcm24 : AudioFileWriter::Encoding::Float32;
     AudioFileWriter mix(options.outputPath, options.rate, STEREO_CHANNELS, encoding);
     std::vector<std::unique_ptr<AudioFileWriter>> stems;
     if (options.stems) {
-        for (int o = STEREO_CHANNELS; o < FRAME_CHANNELS; ++o) {
-            stems.push_back(std::make_unique<AudioFileWriter>(stemPath(options.outputPath, o + 1),
-                                                              options.rate, 1, encoding));
+        for (const std::string& path : stemPaths) {
+            stems.push_back(std::make_unique<AudioFileWriter>(path, options.rate, 1, encoding));
         }
     }
 
@@ -220,10 +285,11 @@ void RenderCommand::run(const Options& options) {
     // still happen as in the mix, and exactly as long as the mix.
     std::vector<std::unique_ptr<AudioFileWriter>> padStems;
     std::vector<std::string> silentPads;
-    for (int p : stemPads) {
+    for (std::size_t s = 0; s < stemPads.size(); ++s) {
+        const int p = stemPads[s];
         std::unique_ptr<KitBuilder> solo = Wiring::makeKitBuilder();
         if (solo->open(kit) != 0) {
-            throw ToolError("the kit could not be read again for pad stems");
+            throw ToolError("the kit could not be read again for pad stems", ExitCode::Failure);
         }
         for (int q = 0; q < PAD_COUNT; ++q) {
             if (q != p) {
@@ -234,10 +300,7 @@ void RenderCommand::run(const Options& options) {
         const int output = static_cast<int>(std::lround(
             contents.parameters[static_cast<std::size_t>(paramOf(p, KIND_OUTPUT))].value * 4.0));
         const int first = output == 0 ? 0 : STEREO_CHANNELS + output - 1;
-        const std::string path = (std::filesystem::path(options.padStemsFolder) /
-                                  padStemName(p, contents.pads[static_cast<std::size_t>(p)].name))
-                                     .string();
-        auto file = std::make_unique<AudioFileWriter>(path, options.rate,
+        auto file = std::make_unique<AudioFileWriter>(padStemPaths[s], options.rate,
                                                       output == 0 ? STEREO_CHANNELS : 1, encoding);
         std::unique_ptr<PluginInstance> alone = Wiring::openPlugin(pluginPath);
         RenderSession::Options so = ro;
@@ -255,13 +318,14 @@ void RenderCommand::run(const Options& options) {
         }
     }
 
-    mix.commit();
-    for (auto& s : stems) {
-        s->commit();
-    }
+    // The mix last: a new mix means the stems beside it are of the same render.
     for (auto& s : padStems) {
         s->commit();
     }
+    for (auto& s : stems) {
+        s->commit();
+    }
+    mix.commit();
 
     const double seconds = static_cast<double>(result.frames) / options.rate;
     std::printf("Rendered %.3f s (%lld frames at %d Hz) to %s\n", seconds,
@@ -290,9 +354,12 @@ void RenderCommand::run(const Options& options) {
     if (result.wallSeconds > 0.0) {
         std::printf("Speed: %.1fx real time\n", seconds / result.wallSeconds);
     }
+    std::fflush(stdout);
     if (unplayedCount > 0) {
-        std::fflush(stdout);
         std::fprintf(stderr, "orvik: warning: %s\n", unplayedMessage.c_str());
+    }
+    if (emptyCount > 0) {
+        std::fprintf(stderr, "orvik: warning: %s\n", emptyMessage.c_str());
     }
 }
 

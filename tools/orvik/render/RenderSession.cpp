@@ -2,6 +2,7 @@
 // Copyright (c) 2026 the ORVIK developers
 #include "tools/orvik/render/RenderSession.h"
 
+#include "tools/orvik/common/Interruption.h"
 #include "tools/orvik/common/ResultText.h"
 #include "tools/orvik/common/ToolError.h"
 
@@ -16,17 +17,26 @@ RenderSession::RenderSession(PluginInstance& plugin, const MidiSchedule& schedul
                              const Options& options)
     : plugin_(plugin), schedule_(schedule), options_(options) {}
 
+std::int64_t RenderSession::longestFrames(const MidiSchedule& schedule, const Options& options) {
+    if (options.seconds > 0.0) {
+        return std::llround(options.seconds * options.sampleRate);
+    }
+    return schedule.lastMessageFrame(options.sampleRate) + 1 +
+           std::llround(MAX_TAIL_SECONDS * options.sampleRate);
+}
+
 void RenderSession::prepare(const std::vector<std::uint8_t>* kitImage) {
     plugin_.setSampleRate(static_cast<float>(options_.sampleRate));
     plugin_.setBlockSize(options_.blockSize);
     plugin_.resume();
     if (kitImage) {
         if (kitImage->size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-            throw ToolError("the kit is too large to hand to the plug-in");
+            throw ToolError("the kit is too large to hand to the plug-in", ExitCode::Input);
         }
         const int result = plugin_.setChunk(kitImage->data(), static_cast<int>(kitImage->size()));
         if (result != 0) {
-            throw ToolError("the plug-in rejected the kit: " + ResultText::kitRejection(result));
+            throw ToolError("the plug-in rejected the kit: " + ResultText::kitRejection(result),
+                            ExitCode::Input);
         }
     }
 }
@@ -36,7 +46,7 @@ RenderSession::Result RenderSession::run(RenderSink& sink, const Progress& progr
     const int block = options_.blockSize;
     const int outputs = plugin_.getOutputCount();
     if (outputs < 1) {
-        throw ToolError("the plug-in has no audio outputs");
+        throw ToolError("the plug-in has no audio outputs", ExitCode::Failure);
     }
 
     // Every message with its frame, computed once.
@@ -50,7 +60,7 @@ RenderSession::Result RenderSession::run(RenderSink& sink, const Progress& progr
     const std::int64_t fixedEnd = fixedLength ? std::llround(options_.seconds * rate) : 0;
     const std::int64_t silenceFrames = std::llround(SILENCE_TAIL_SECONDS * rate);
     const std::int64_t lastEvent = schedule_.lastMessageFrame(rate); // -1 when none
-    const std::int64_t tailCap = lastEvent + 1 + std::llround(MAX_TAIL_SECONDS * rate);
+    const std::int64_t tailCap = longestFrames(schedule_, options_);
     const double estimate =
         static_cast<double>(fixedLength ? fixedEnd : lastEvent + 1 + silenceFrames);
 
@@ -80,6 +90,7 @@ RenderSession::Result RenderSession::run(RenderSink& sink, const Progress& progr
 
     const auto started = std::chrono::steady_clock::now();
     while (position < end) {
+        Interruption::check();
         // The block's messages, each at its offset inside the block.
         events.clear();
         const std::int64_t blockEnd = position + block;

@@ -38,6 +38,10 @@ public:
 
     RenderSession(PluginInstance& plugin, const MidiSchedule& schedule, const Options& options);
 
+    // The most frames a render of the schedule can have: the fixed length, or
+    // the last message and the longest tail after it.
+    static std::int64_t longestFrames(const MidiSchedule& schedule, const Options& options);
+
     // Sets rate and block size, resumes the plug-in and, if given, hands it the
     // kit image; throws ToolError when the plug-in rejects the kit.
     void prepare(const std::vector<std::uint8_t>* kitImage);
