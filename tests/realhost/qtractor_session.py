@@ -30,6 +30,7 @@ TITLE = r" — Qtractor$"
 MODIFIED = r"\[modified\]|\*"
 ENGINE_ERROR = r"^Error — Qtractor$"
 SEQUENCER = "/dev/snd/seq"
+PAD1_MUTE = (100 + 8, 371 + 11)  # the middle of pad 1's M button in ORVIK's editor
 
 CONFIG = """[Logging]
 MessagesLog=true
@@ -46,10 +47,10 @@ PluginSearch=ORVIK
 """
 
 
-def saved_kit(session_file):
-    """The kit in the plug-in's saved state. Qtractor keeps a VST 2 chunk, and
-    an LV2 plug-in's state as lilv's Turtle text, compressed with the length
-    in front, as base64."""
+def saved_state(session_file):
+    """The plug-in's saved state as Qtractor keeps it (compressed, the length
+    in front, as base64): a VST 2 chunk, or for an LV2 plug-in lilv's Turtle
+    text of its port values and properties."""
     with open(session_file, errors="replace") as f:
         text = f.read()
     pattern = (r'<plugin type="LV2">.*?<config [^>]*key="urn:qtractor:state#key"[^>]*>(.*?)</config>'
@@ -58,11 +59,16 @@ def saved_kit(session_file):
     if found is None:
         rig.fail(f"{session_file} holds no state for ORVIK")
     packed = base64.b64decode("".join(found.group(1).split()))
-    unpacked = zlib.decompress(packed[4:])
+    return zlib.decompress(packed[4:])
+
+
+def saved_kit(session_file):
+    """The kit in the plug-in's saved state."""
+    state = saved_state(session_file)
     if not LV2:
-        return unpacked
+        return state
     import lv2rig
-    kit = lv2rig.kit_in_turtle(unpacked.decode(errors="replace"))
+    kit = lv2rig.kit_in_turtle(state.decode(errors="replace"))
     if kit is None:
         rig.fail(f"{session_file}: ORVIK's LV2 state holds no kit")
     return kit
@@ -202,6 +208,18 @@ def main():
         if not re.search(r"^\s*1\s+clave\s", pads, re.M):
             rig.fail("the saved kit lacks the sample on pad 1:\n" + pads)
         rig.note("saved: the session's chunk holds the kit with the sample on pad 1")
+        if LV2:
+            # A switch in the editor reaches the host as a write of its port, which Qtractor
+            # records (and so marks the session).
+            desk.click(editor, *PAD1_MUTE)
+            desk.wait_title(q.main, MODIFIED, 30, "pad 1's mute marking the session")
+            q.menu("ctrl+s")
+            q.wait_saved(session_file, "saving the mute")
+            state = saved_state(session_file).decode(errors="replace")
+            if not re.search(r'lv2:symbol "pad1_mute" ;\s*pset:value 1\.0', state):
+                rig.fail("the saved session's pad1_mute port is not on")
+            rig.note("pad 1's mute from the editor: Qtractor recorded the port write")
+            kit = saved_kit(session_file)
         q.quit()
 
         q.start("qtractor-2.log", session_file)
