@@ -31,6 +31,7 @@ MODIFIED = r"\[modified\]|\*"
 ENGINE_ERROR = r"^Error — Qtractor$"
 SEQUENCER = "/dev/snd/seq"
 PAD1_MUTE = (100 + 8, 371 + 11)  # the middle of pad 1's M button in ORVIK's editor
+KIT_LOAD = (542, 63)  # the middle of the KIT L button
 
 CONFIG = """[Logging]
 MessagesLog=true
@@ -219,7 +220,33 @@ def main():
             if not re.search(r'lv2:symbol "pad1_mute" ;\s*pset:value 1\.0', state):
                 rig.fail("the saved session's pad1_mute port is not on")
             rig.note("pad 1's mute from the editor: Qtractor recorded the port write")
-            kit = saved_kit(session_file)
+
+            # A kit file loaded in the editor changes values no port shows (the master volume
+            # here): saved, the session holds the kit's value in the kit and the old one for
+            # the port; reopened, the kit's value must stand.
+            loaded = r.path("loaded.ovk")
+            rig.make_kit(loaded, {1: os.path.join(rig.SAMPLES, "closed-hat.wav")})
+            rig.subprocess.run([rig.TOOL, "kit", "set", loaded, "--set", "MasterVol=0.2"],
+                               check=True, capture_output=True, timeout=60)
+            with open(loaded, "rb") as f:
+                loaded_bytes = f.read()
+            r.stand_in_dialog(loaded)
+            desk.click(editor, *KIT_LOAD)
+            deadline = rig.time.monotonic() + 30
+            while rig.time.monotonic() < deadline:
+                q.menu("ctrl+s")
+                rig.time.sleep(1)
+                if saved_kit(session_file) == loaded_bytes:
+                    break
+            else:
+                rig.fail("the session saved after KIT L does not hold the loaded kit")
+            q.wait_saved(session_file, "saving the loaded kit")
+            state = saved_state(session_file).decode(errors="replace")
+            if not re.search(r'lv2:symbol "master_volume" ;\s*pset:value 0\.5', state):
+                rig.fail("the session's master_volume port is not the old value")
+            rig.note("KIT L: the session holds the loaded kit, its master_volume port the old "
+                     "value")
+            kit = loaded_bytes
         q.quit()
 
         q.start("qtractor-2.log", session_file)
