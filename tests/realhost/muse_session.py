@@ -36,6 +36,7 @@ DIVISION = 384  # MusE's ticks per beat in a song file
 QUESTIONS = {r"^Instrument initialization — MusE$": "alt+n", r"^Did you know\? — MusE$": "Escape"}
 SETTLE_SECONDS = 8
 PAD_STRIP_STEP = 78  # from pad 1's L button to pad 2's
+KIT_LOAD = (542, 63)  # the middle of the KIT L button
 
 SONG = """<?xml version="1.0"?>
 <muse version="3.3">
@@ -205,6 +206,25 @@ def main():
                  "of a plug-in's calls)")
         kit = save_until(m, r, song, "clave", "a sample loaded from the editor, then saved")
         rig.note("a sample loaded from the editor; saved, the song's chunk holds it on pad 1")
+        if LV2:
+            # A kit file loaded in the editor changes values no port shows (the master volume
+            # here); reopened, the kit's value must stand against the song's old port values.
+            loaded = r.path("loaded.ovk")
+            rig.make_kit(loaded, {1: SAMPLE, 2: os.path.join(rig.SAMPLES, "closed-hat.wav")})
+            rig.subprocess.run([rig.TOOL, "kit", "set", loaded, "--set", "MasterVol=0.35"],
+                               check=True, capture_output=True, timeout=60)
+            with open(loaded, "rb") as f:
+                kit = f.read()
+            r.stand_in_dialog(loaded)
+            desk.click(m.editor, *KIT_LOAD)
+            for _ in range(10):
+                m.save()
+                rig.time.sleep(1)
+                if saved_kit(song) == kit:
+                    break
+            else:
+                rig.fail("the song saved after KIT L does not hold the loaded kit")
+            rig.note("KIT L: the saved song holds the loaded kit")
         m.quit()
 
         m.start("muse-2.log")
