@@ -3,10 +3,9 @@
 """ORVIK's LV2 build in jalv (its GTK 3 window with ORVIK's editor embedded,
 under Xvfb) on a JACK dummy server: jalv loads a state folder holding a kit,
 and ORVIK plays the notes a JACK MIDI sequencer sends (recorded from its
-outputs); an instance started without that state stays silent.
-
-jalv's Save State dialog does not open from a key sent by xdotool under Xvfb
-here, so saving is checked in the other hosts and in the lilv host test."""
+outputs); an instance started without that state stays silent; jalv saves the
+state from its own Save State dialog, and a second jalv opened from that
+folder plays the same kit."""
 
 import os
 
@@ -24,7 +23,7 @@ RECORD_SECONDS = 3
 
 def start_jalv(r, name, state=None):
     loading = ["-l", state] if state else []
-    child = r.start([JALV, "-n", name, "-x", *loading, lv2rig.URI], f"{name}.log")
+    child = r.start([JALV, "--jack-name", name, "-x", *loading, lv2rig.URI], f"{name}.log")
     lv2rig.wait_ports(r, [f"{name}:midi_in", f"{name}:mix_left", f"{name}:mix_right"])
     return child
 
@@ -69,7 +68,26 @@ def main():
         window = desktop.wait_window(r"ORVIK", why="jalv's window")
         played(r, "first", "seq", r.path("first.wav"))
 
-        # Without the state the kit is empty: what the first instance played came from it.
+        # jalv's own Save State dialog: the name typed is the folder it saves into.
+        saved = r.path("saved")
+        desktop.keys(window, "ctrl+s")
+        dialog = desktop.wait_window(r"^Save State$", why="jalv's Save State dialog")
+        rig.time.sleep(1)  # the dialog takes no keys until its entry is ready
+        desktop.type(dialog, saved)
+        rig.time.sleep(1)
+        desktop.keys(dialog, "Return")
+        deadline = rig.time.monotonic() + 30
+        while lv2rig.kit_in_state(saved) is None and rig.time.monotonic() < deadline:
+            rig.time.sleep(0.3)
+        if lv2rig.kit_in_state(saved) != kit_bytes:
+            rig.fail(f"jalv's saved state in {saved} does not hold the kit")
+        rig.note("jalv saved the kit, samples included, in its state folder")
+
+        start_jalv(r, "second", saved)
+        played(r, "second", "seq", r.path("second.wav"))
+        rig.note("a second jalv loaded the saved state and played the kit")
+
+        # Without the state the kit is empty: what the others played came from it.
         start_jalv(r, "empty")
         lv2rig.connect(r, "seq:out", "empty:midi_in")
         recorder = r.record_jack(["empty:mix_left", "empty:mix_right"], r.path("empty.wav"), 2)
@@ -77,7 +95,6 @@ def main():
         frames, _ = rig.read_mix(r.path("empty.wav"))
         if rig.peak_db(frames) > -120:
             rig.fail("an instance without the kit's state played something")
-        rig.note("jalv loaded the kit, samples included, from the state folder and played it")
     except SystemExit:
         r.close()
         raise
