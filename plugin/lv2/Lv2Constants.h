@@ -48,7 +48,5 @@ constexpr int LV2_MAX_SCALE_STEPS = 64;
 
 // The MIDI port's buffer: hosts give at least this many bytes.
 constexpr int LV2_MIDI_BUFFER_SIZE = 8192;
-// MIDI messages handed to the core at a time (a longer sequence goes in several runs).
-constexpr int LV2_MIDI_BATCH_SIZE = 256;
 
 } // namespace orvik

@@ -121,7 +121,7 @@ void Lv2Plugin::takeMidi() {
         m.status = bytes[0];
         m.data1 = ev->body.size > 1 ? bytes[1] : 0;
         m.data2 = ev->body.size > 2 ? bytes[2] : 0;
-        if (batched == LV2_MIDI_BATCH_SIZE) {
+        if (batched == MIDI_BATCH_SIZE) {
             core->processMidi(midiBatch, batched);
             batched = 0;
         }

@@ -63,7 +63,7 @@ private:
     float* outputs[OUTPUT_COUNT] = {};
     const LV2_Atom_Sequence* midiIn = nullptr;
     LV2_Atom_Sequence* notify = nullptr;
-    MidiEvent midiBatch[LV2_MIDI_BATCH_SIZE] = {};
+    MidiEvent midiBatch[MIDI_BATCH_SIZE] = {};
     std::atomic<bool> portsToBeSeen{false};
     std::atomic<bool> stateChangedPending{false};
 
