@@ -32,8 +32,10 @@ bool isPad(int pad) {
 } // namespace
 
 void EditorRelay::attach(EditorLink* e, ParameterView* parameterView) {
+    // Another editor (a host may open a second UI) gives its names back and is waited for
+    // first; with none given, that is all.
+    detach();
     if (e == nullptr || parameterView == nullptr) {
-        detach();
         return;
     }
     view = parameterView;

@@ -20,8 +20,9 @@ namespace orvik {
 class EditorRelay : public EditorLink {
 public:
     // The held names move into the editor (its link to the engine and its view of the
-    // parameters), which then holds them. Only the two interfaces are called, so a library
-    // without the editor's code (the LV2 plug-in's) can carry the relay.
+    // parameters), which then holds them; an editor attached before is detached first. Only the two
+    // interfaces are called, so a library without the editor's code (the LV2 plug-in's) can carry
+    // the relay.
     void attach(EditorLink* link, ParameterView* view);
     // The editor's names come back; no call reaches it after this returns.
     void detach();

@@ -68,7 +68,10 @@ Lv2Ui::Lv2Ui(Lv2Plugin& dsp, std::unique_ptr<Lv2EditorEffect> editorEffect)
 
 Lv2Ui::~Lv2Ui() {
     // No call from the plug-in reaches the editor once this returns; then it closes and goes.
-    plugin.getCore().attachEditor(nullptr);
+    // (A second UI the host opened meanwhile has taken the relay over already.)
+    if (plugin.getCore().getEditor() == editor) {
+        plugin.getCore().attachEditor(nullptr);
+    }
     if (editor != nullptr) {
         editor->close();
     }
