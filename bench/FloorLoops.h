@@ -46,7 +46,7 @@ inline void installBenchSample(SoundEngine& engine, int pad,
     for (std::size_t i = 0; i < sample.size(); ++i) {
         slot.frames[i] = sample[i];
     }
-    engine.installPadSample(pad, slot);
+    engine.swapPadSample(pad, slot);
 }
 
 // ns_per_voice_frame: nanoseconds per voice per output frame of 256-frame blocks.

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 the ORVIK developers
 // What the host's threads wait for: the longest audio call (a controller in every block)
-// with and without another thread restoring and saving a 16 x 10 MB kit, the longest
-// parameter write while another thread renders back to back, and a save of a 16 x 1 MB kit
-// against a plain copy of the same bytes. Pin it: taskset -c N bench_realtime.
+// with and without another thread restoring and saving a 16 x 10 MB kit or changing the
+// rate, how long a rate change holds the busy flag, the longest parameter write while another
+// thread renders back to back, and a save of a 16 x 1 MB kit against a plain copy of the same
+// bytes. Pin it: taskset -c N bench_realtime.
 #include "engine/SoundEngine.h"
 #include "files/SampleSlot.h"
 #include "plugin/vst2/SamplerPlugin.h"
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -47,7 +49,7 @@ struct Instance {
             for (int i = 0; i < slot.frameCount; ++i) {
                 slot.frames[i] = static_cast<std::int16_t>((i * 97) % 16000 - 8000);
             }
-            plugin->getEngine()->installPadSample(pad, slot);
+            plugin->getEngine()->swapPadSample(pad, slot);
         }
         for (int k = 0; k < OUTPUT_COUNT; ++k) {
             outputs[k] = &buffers[static_cast<std::size_t>(k) * BLOCK];
@@ -120,6 +122,92 @@ void longestAudioCall(benchmark::State& state) {
     state.counters["kit_calls"] = kitCalls.load();
 }
 BENCHMARK(longestAudioCall)->Arg(0)->Arg(1)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+// The audio thread's own processor time so far: a block that spins for the busy flag spends
+// it, one the system preempts does not.
+double threadCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// The longest audio call while another thread changes the rate back and forth between
+// 44100 and 48000 Hz as fast as it can (argument 1), or with no rate change (argument 0).
+// longest_cpu_us is the most processor time one call took: the wait for the flag spins, so
+// it counts there, while time the system gave to other threads does not.
+void longestAudioCallDuringRateChanges(benchmark::State& state) {
+    Instance x(64 * 1024);
+    std::atomic<bool> stop{false};
+    std::atomic<int> rateChanges{0};
+    std::thread other;
+    if (state.range(0) == 1) {
+        other = std::thread([&] {
+            for (int i = 0; !stop.load(); ++i) {
+                x.plugin->dispatcher(effSetSampleRate, 0, 0, nullptr,
+                                     i % 2 == 0 ? 48000.0f : 44100.0f);
+                rateChanges.fetch_add(1);
+            }
+        });
+    }
+    std::vector<double> times;
+    times.reserve(static_cast<std::size_t>(state.max_iterations));
+    double longestCpu = 0.0;
+    int n = 0;
+    for (auto _ : state) {
+        const double cpuStart = threadCpuMicros();
+        const auto start = Clock::now();
+        x.block(n++);
+        times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        longestCpu = std::max(longestCpu, threadCpuMicros() - cpuStart);
+    }
+    stop = true;
+    if (other.joinable()) {
+        other.join();
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["longest_us"] = times.back();
+    state.counters["longest_cpu_us"] = longestCpu;
+    state.counters["p99_us"] = times[times.size() * 99 / 100];
+    state.counters["median_us"] = times[times.size() / 2];
+    state.counters["rate_changes"] = rateChanges.load();
+}
+BENCHMARK(longestAudioCallDuringRateChanges)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(20000)
+    ->Unit(benchmark::kMicrosecond);
+
+// How long one rate change (44100 <-> 48000 Hz, through the dispatcher) holds the busy flag:
+// a watcher thread times every stretch in which the flag is held; no audio runs. Two holds
+// in a row that the watcher cannot tell apart count as one.
+void rateChangeFlagHold(benchmark::State& state) {
+    Instance x(64 * 1024);
+    const Kit* kit = x.plugin->getKit();
+    std::atomic<bool> stop{false};
+    std::atomic<double> longest{0.0};
+    std::thread watcher([&] {
+        double held = 0.0;
+        while (!stop.load(std::memory_order_relaxed)) {
+            if (!kit->isLocked()) {
+                continue;
+            }
+            const auto start = Clock::now();
+            while (kit->isLocked() && !stop.load(std::memory_order_relaxed)) {
+            }
+            held = std::max(
+                held, std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        }
+        longest = held;
+    });
+    int n = 0;
+    for (auto _ : state) {
+        x.plugin->dispatcher(effSetSampleRate, 0, 0, nullptr, n++ % 2 == 0 ? 48000.0f : 44100.0f);
+    }
+    stop = true;
+    watcher.join();
+    state.counters["longest_hold_us"] = longest.load();
+}
+BENCHMARK(rateChangeFlagHold)->Iterations(400)->Unit(benchmark::kMicrosecond);
 
 // The longest parameter write, with another thread rendering blocks back to back
 // (argument 1) or with no audio at all (argument 0): the difference is what the

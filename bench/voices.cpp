@@ -12,6 +12,7 @@
 #include "engine/SoundEngine.h"
 #include "files/FileConstants.h"
 #include "files/SampleSlot.h"
+#include "params/BusyGuard.h"
 #include "params/Kit.h"
 #include "params/ParameterTemplates.h"
 
@@ -88,7 +89,7 @@ public:
 
     // One audio block as the callback renders it.
     void block(double* sink) {
-        kit.lockSpinning();
+        const BusyGuard busy(kit, BusyGuard::Wait::Spinning);
         engine->applyParameterChanges(false);
         for (int i = 0; i < BLOCK_FRAMES; ++i) {
             double out[FRAME_CHANNELS] = {};
@@ -96,7 +97,6 @@ public:
             sink[0] += out[0];
             sink[1] += out[1];
         }
-        kit.unlock();
     }
 
     ParameterTemplates templates;

@@ -275,10 +275,7 @@ void SamplerEditor::close() {
         return;
     }
     windowOpen.store(false);
-    // Calls from other threads that saw the window open finish with the controls first.
-    while (outsideCalls.load() != 0) {
-        std::this_thread::yield();
-    }
+    waitForOutsideCalls();
     delete frame;
     frame = nullptr;
     for (CControl*& c : kindControls) {
@@ -308,6 +305,12 @@ void SamplerEditor::close() {
     selectionTextsPending.store(false);
     namesPending.store(false);
     AEffGUIEditor::close();
+}
+
+void SamplerEditor::waitForOutsideCalls() {
+    while (outsideCalls.load() != 0) {
+        std::this_thread::yield();
+    }
 }
 
 void SamplerEditor::idle() {

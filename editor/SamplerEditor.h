@@ -75,7 +75,6 @@ public:
     bool isOpen() const override { return windowOpen.load(); }
     char* padName(int pad) override;
     void showPadName(int pad, const char* text) override;
-    int selectedPad() const override { return selectedPadIndex.load(); }
     void setSelectedPad(int pad) override;
     void refreshSelectedPad(int pad) override;
     void refreshPadStrips() override;
@@ -95,6 +94,8 @@ public:
     // The controls redrawn after the popup of the knob with this tag closes; -1 past the end.
     const int* popupNeighboursOf(int knobTag) const;
     bool isEditorBusy() const { return editorBusy.load() != 0; }
+    // The pad the top section edits.
+    int selectedPad() const { return selectedPadIndex.load(); }
     // How many idles have returned; a test's stand-in dialog waits for them.
     long idleCount() const { return idlesDone.load(); }
     CBitmap* bitmap(int id) const;
@@ -102,6 +103,12 @@ public:
 private:
     // Counts a call from outside the window thread while it runs, so close can wait for it.
     class OutsideCall;
+    // close's wait, after the window was marked closed: until every call from another thread
+    // that saw it open (setParameter, setPadLight, a kit load's refreshes) has left the
+    // controls. Those calls only store values and mark controls, a few microseconds, so it
+    // yields the processor rather than sleeping; no lock is held meanwhile, so none of them
+    // can be waiting for close.
+    void waitForOutsideCalls();
 
     void buildPanel();
     CControl* makeControl(const ControlSpec& spec);

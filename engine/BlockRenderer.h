@@ -14,14 +14,26 @@ class SoundEngine;
 class Voice;
 
 // Renders runs of frames with exactly the doubles the frame-by-frame render
-// gives, voice by voice instead of frame by frame. The run is cut at every
-// frame where an event may be handled; inside a piece no event, parameter or
-// list change happens, so each pad's voices render all their frames into the
-// pad's buffers in list order, then the pad's output stage adds the pad into
-// the outputs frame by frame, pad after pad. Every sum thus receives its
-// terms in the frame render's order. A voice that ends inside a piece leaves
-// the pool at the piece's end, in the order the frame render retires
-// (frame, then pad, then list position), so the free list comes out the same.
+// gives, voice by voice instead of frame by frame. It only schedules; the
+// voice's arithmetic is in engine/VoiceOperations.h, its lane form in the
+// voice's own files. How one voice goes through a block:
+//  1. The run is cut at every frame where an event may be handled; inside a
+//     piece no event, parameter or list change happens.
+//  2. Walking the pads and each pad's list in order, pathOf picks the
+//     voice's path: a lane of the steady or the moving group, a frame run,
+//     or the scalar voice alone. A pad's voices add in list order: a voice
+//     joins a group, or renders now, only after the other group has
+//     rendered the pad's earlier voices.
+//  3. In a group the voice loads its own lane of the group's record; the
+//     driver runs the kernel between chunk ends, stage ends and stops, and
+//     the voice stores its lane back.
+//  4. The group's values add into the pad's sums lane after lane; the frame
+//     run and the scalar voice add straight into them. Every sum thus
+//     receives its terms in the frame render's order.
+//  5. Each pad's output stage adds the pad into the outputs, pad after pad.
+//  6. A voice that ends inside a piece leaves the pool at the piece's end,
+//     in the order the frame render retires (frame, then pad, then list
+//     position), so the free list comes out the same.
 class BlockRenderer {
 public:
     // The kernels the processor runs best: four lanes with AVX2, else two (SSE2).
@@ -44,62 +56,46 @@ private:
         std::int32_t order; // position in the walk of pads and lists
         std::int32_t voice;
     };
-    // A voice waiting in the lane group.
+    // A voice waiting in a lane group.
     struct Lane {
         Voice* voice;
         std::int32_t pad;
         std::int32_t order;
     };
+    // The ways a voice goes through a piece; pathOf picks one.
+    enum Path : std::uint8_t {
+        PATH_ALONE,     // the scalar voice
+        PATH_FRAME_RUN, // steady without a filter: several of its frames per vector
+        PATH_STEADY,    // steady with a filter: one lane of the steady-lane group
+        PATH_MOVING,    // envelopes moving: one lane of the moving-lane group (AVX2)
+    };
+    static constexpr int GROUPS = 2; // PATH_STEADY and PATH_MOVING wait in groups
+    struct Waiting {
+        std::int32_t count = 0;
+        Lane lanes[LANE_COUNT_MAX] = {};
+    };
 
     // One piece without events: frames <= RENDER_CHUNK_FRAMES, out[k] its start.
     void renderPiece(SoundEngine& engine, int frames, double* const* out);
-    // Renders voice v's frames into left (and right for a stereo pad). Returns
-    // how many frames it rendered; fewer than asked, or `ended`, when its
-    // sound ended on the last of them.
-    int renderVoice(Voice& v, int frames, double* left, double* right, bool& ended);
-    // Retires the voices that ended in the piece, earliest frame first.
-    void retireEnded(SoundEngine& engine);
-    // A voice that the lane kernels can render for the whole piece.
-    static bool fitsLane(const Voice& v, const float* fractions);
-    // renderVoice for a voice that fits a lane and runs no filter: several
-    // of its frames per vector.
-    int renderFrameRun(Voice& v, int frames, double* left, double* right, bool& ended);
-    // Renders the voices waiting in the lane group through the piece and
-    // empties the group.
+    Path pathOf(const Voice& v, const float* fractions) const;
+    // Renders the voices waiting for the group of `path` through the piece
+    // and empties it.
+    void renderGroup(int path, int frames);
+    // The steady-lane and the moving-lane drivers: the kernel runs between
+    // chunk ends, stage ends and stops, lane by lane.
     void renderLanes(int frames);
-    // Copies lane j's state back into its voice.
-    void storeLane(int j);
-    // Lane j of a group's filter arrays from the voice's two stages, and
-    // the filter state back.
-    using LaneArray = double[LANE_COUNT_MAX];
-    static void loadFilterLane(const Voice& v, int j, LaneArray* coeffA, LaneArray* coeffB,
-                               LaneArray* stateA, LaneArray* stateB);
-    static void storeFilterLane(Voice& v, int j, const LaneArray* stateA, const LaneArray* stateB);
-    // Lane j of the two stages back to zero coefficients and state (an unused lane).
-    static void clearFilterLane(int j, LaneArray* coeffA, LaneArray* coeffB, LaneArray* stateA,
-                                LaneArray* stateB);
+    void renderMoving(int frames);
+    // The group's values of frames below each lane's rendered count into the pads' sums.
+    void addLaneSums(const Waiting& w, int count, const int* rendered);
     // A lone waiting voice, rendered as the scalar voice.
     void renderAlone(const Lane& lane, int frames);
-    // A voice whose envelopes move that the moving kernel can take on.
-    static bool fitsMoving(const Voice& v, const float* fractions);
-    // Renders the voices waiting in the moving group through the piece and
-    // empties the group.
-    void renderMoving(int frames);
-    // Moving lane j: an empty lane, the voice's state into the lane, the
-    // lane's frames so far back into the voice.
-    void clearMoving(int j);
-    void loadMoving(int j);
-    void storeMoving(int j);
-    // The kernel's calls for a lane whose pitch or cutoff step changes.
+    // The moving kernel's calls for a lane whose pitch or cutoff step changes.
     static void repitchLane(void* owner, int lane, int cents);
     static void recutLane(void* owner, int lane, int step);
-    // Frames n .. frames - 1 of a voice whose three envelopes are held and
-    // whose player plays: playback, filter and gain with the state in
-    // registers. Returns the frame after the last one rendered; `stopped`
-    // when the player stopped on that one.
-    template <bool FILTER, bool MONO>
-    static int renderSteady(Voice& v, int n, int frames, double* left, double* right,
-                            bool& stopped);
+    // Adds the pads' sums into the outputs through each pad's output stage.
+    void mixPads(SoundEngine& engine, double* const* out);
+    // Retires the voices that ended in the piece, earliest frame first.
+    void retireEnded(SoundEngine& engine);
 
     std::int32_t lanes = 0;
     bool wide = false; // lanes == 4 runs the AVX2 kernel
@@ -107,17 +103,13 @@ private:
     std::uint8_t silent[FRAME_CHANNELS] = {};
     std::int32_t retirementCount = 0;
     Retirement retirements[VOICE_COUNT] = {};
-    std::int32_t laneCount = 0;
-    Lane waiting[LANE_COUNT_MAX] = {};
+    Waiting waiting[GROUPS];
     LaneGroup group;
-    std::int32_t movingCount = 0;
-    Lane movingWaiting[LANE_COUNT_MAX] = {};
     MovingGroup moving;
-    // Per moving lane: frames until each ramp's stage ends, frames run since
-    // the lane was last stored.
-    std::int32_t movingRemaining[VOICE_ENVELOPES][LANE_COUNT_MAX] = {};
+    // Per moving lane: frames run since the lane was last stored.
     std::int32_t movingRan[LANE_COUNT_MAX] = {};
-    alignas(64) double movingValues[RENDER_CHUNK_FRAMES][LANE_COUNT_MAX] = {};
+    // The lane groups' values, frame by frame, before they add into the pads.
+    alignas(64) double laneValues[RENDER_CHUNK_FRAMES][LANE_COUNT_MAX] = {};
     // A lane that left the kernel for the scalar voice: its frames from scalarFrom on.
     std::int32_t scalarFrom[LANE_COUNT_MAX] = {};
     alignas(64) double scalarValues[LANE_COUNT_MAX][RENDER_CHUNK_FRAMES] = {};

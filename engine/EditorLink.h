@@ -7,8 +7,8 @@
 namespace orvik {
 
 // What the sound engine needs of the editor, without knowing any GUI type:
-// the pad name texts the editor owns, its own selected pad, the name displays
-// and pad lights of an open window, and the refreshes after a kit load.
+// the pad name texts the editor owns, the selection a kit load makes, the name
+// displays and pad lights of an open window, and the refreshes after a kit load.
 // SamplerEditor implements it.
 class EditorLink {
 public:
@@ -22,7 +22,7 @@ public:
     // Gives pad p's name display (when the window is open) the text and marks it for redrawing.
     virtual void showPadName(int pad, const char* text) = 0;
 
-    virtual int selectedPad() const = 0;
+    // A kit load selected pad p (under the busy flag).
     virtual void setSelectedPad(int pad) = 0;
 
     virtual void refreshSelectedPad(int pad) = 0;

@@ -100,6 +100,15 @@ constexpr int FILTER_LOW_PASS = 0;
 constexpr int FILTER_HIGH_PASS = 1;
 constexpr int FILTER_TYPE_COUNT = 2;
 constexpr int FILTER_COEFFICIENTS = 5; // c0..c4 per table entry
+// Biquad state per stage: x1, x2, y1, y2.
+constexpr int BIQUAD_STATE = 4;
+// The three envelopes of a voice, in the order every frame ticks them.
+constexpr int VOICE_ENVELOPES = 3;
+// The most voices one vector kernel renders side by side (four doubles of
+// AVX2; SSE2 uses the first two).
+constexpr int LANE_COUNT_MAX = 4;
+constexpr int LANES_NARROW = 2;
+constexpr int LANES_WIDE = 4;
 constexpr double FILTER_PI = 3.14159265358979;
 
 // The one filter specification every voice uses.

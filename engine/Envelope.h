@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/EngineConstants.h"
+#include "engine/VoiceOperations.h"
 
 #include <cstdint>
 
@@ -50,12 +51,12 @@ public:
         }
         const double before = level;
         output = before;
-        if (before <= 0.0 && stage != ENV_ATTACK) {
+        if (rampFaded(before, stage != ENV_ATTACK)) {
             stage = ENV_IDLE;
             return 0.0;
         }
         ++elapsed;
-        level = before + slope;
+        level = rampStep(before, slope);
         --samplesLeft;
         if (samplesLeft > 0) {
             return before;

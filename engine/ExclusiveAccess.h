@@ -2,28 +2,28 @@
 // Copyright (c) 2026 the ORVIK developers
 #pragma once
 
-// How sample and kit operations swap prepared state in: everything slow (files, allocation,
-// copying sample data, checking an image) is done before; then the kit's busy flag is taken
-// for the swap itself, and the voice pool is reset before the flag goes, so an audio block
-// waiting for the flag never renders lists or pads being rewritten. What was swapped out is
-// freed by the caller after endExclusiveAccess. `ready` is not touched.
-
 #include "engine/SoundEngine.h"
-#include "params/Kit.h"
+#include "params/BusyGuard.h"
 
 namespace orvik {
 
-inline void beginExclusiveAccess(SoundEngine& engine) {
-    if (Kit* kit = engine.getKit()) {
-        kit->lockYielding();
-    }
-}
+// The short swap of a sample or kit operation: everything slow (files, allocation, copying
+// sample data, checking an image) is done before one is made; it holds the kit's busy flag
+// (yielding while it waits) for its scope, and resets the voice pool before the flag goes,
+// so an audio block waiting for the flag never renders lists or pads being rewritten. What
+// was swapped out is freed by the caller after the scope. `ready` is not touched.
+class ExclusiveAccess {
+public:
+    explicit ExclusiveAccess(SoundEngine& engine)
+        : engine_(engine), guard_(engine.getKit(), BusyGuard::Wait::Yielding) {}
+    ~ExclusiveAccess() { engine_.resetVoicePool(); }
 
-inline void endExclusiveAccess(SoundEngine& engine) {
-    engine.resetVoicePool();
-    if (Kit* kit = engine.getKit()) {
-        kit->unlock();
-    }
-}
+    ExclusiveAccess(const ExclusiveAccess&) = delete;
+    ExclusiveAccess& operator=(const ExclusiveAccess&) = delete;
+
+private:
+    SoundEngine& engine_;
+    BusyGuard guard_; // released after the destructor's body, so the reset happens under it
+};
 
 } // namespace orvik

@@ -4,6 +4,7 @@
 
 #include "engine/EngineConstants.h"
 #include "engine/FilterSpec.h"
+#include "engine/VoiceOperations.h"
 
 #include <cmath>
 #include <cstdint>
@@ -44,26 +45,13 @@ public:
     // Cutoff step, clamped into 0 .. cutoffSteps - 1. Inline: the filter
     // envelope moves it while playing.
     void setCutoff(int i) {
-        const int top = spec.cutoffSteps - 1;
-        if (i >= top) {
-            i = top;
-        }
-        if (i <= 0) {
-            i = 0;
-        }
-        cutoffIndex = i;
+        cutoffIndex = clampCutoff(i, spec.cutoffSteps - 1);
         updateOffset();
     }
     // setCutoff for the step the filter envelope asks for in every frame,
     // which mostly has not changed: an unchanged step keeps its entry.
     void followCutoff(int i) {
-        const int top = spec.cutoffSteps - 1;
-        if (i >= top) {
-            i = top;
-        }
-        if (i <= 0) {
-            i = 0;
-        }
+        i = clampCutoff(i, spec.cutoffSteps - 1);
         if (i != cutoffIndex) {
             cutoffIndex = i;
             updateOffset();
@@ -83,26 +71,37 @@ public:
     }
 
     // One biquad step on any copy of the state (the block render keeps it in
-    // registers): the one place of its arithmetic, so every render gives the
-    // same doubles.
+    // registers).
     [[gnu::always_inline]] static double step(const double* c, double x, double& x1, double& x2,
                                               double& y1, double& y2) {
-        double y = c[0] * x + c[1] * x1 + c[2] * x2 + c[3] * y1 + c[4] * y2;
-        // A silent tail would otherwise decay into subnormal numbers, which
-        // cost the processor tens of times more per operation.
-        if (std::fabs(y) < FILTER_SILENCE_FLOOR) {
-            y = 0.0;
+        return biquadStep(c, x, x1, x2, y1, y2);
+    }
+
+    // The coefficients of the current entry, widened to double.
+    const double* coefficients() const { return entry; }
+    // Lane j of a lane-state record's coefficient and state arrays (x1, x2,
+    // y1, y2) from this stage, and the state back.
+    void loadLane(double (*coeffs)[LANE_COUNT_MAX], double (*state)[LANE_COUNT_MAX], int j) const {
+        loadCoefficientsLane(coeffs, j);
+        state[0][j] = x1;
+        state[1][j] = x2;
+        state[2][j] = y1;
+        state[3][j] = y2;
+    }
+    void loadCoefficientsLane(double (*coeffs)[LANE_COUNT_MAX], int j) const {
+        for (int c = 0; c < FILTER_COEFFICIENTS; ++c) {
+            coeffs[c][j] = entry[c];
         }
-        y2 = y1;
-        y1 = y;
-        x2 = x1;
-        x1 = x;
-        return y;
+    }
+    void storeLane(const double (*state)[LANE_COUNT_MAX], int j) {
+        x1 = state[0][j];
+        x2 = state[1][j];
+        y1 = state[2][j];
+        y2 = state[3][j];
+        output = y1;
     }
 
 private:
-    friend class BlockRenderer; // runs process with the state in registers
-
     void updateOffset() {
         offset = (cutoffIndex * spec.qSteps + qIndex) * FILTER_COEFFICIENTS;
         loadCoefficients();

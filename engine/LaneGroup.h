@@ -8,13 +8,21 @@
 
 namespace orvik {
 
-// The most voices one vector kernel renders side by side (four doubles of
-// AVX2; SSE2 uses the first two).
-constexpr int LANE_COUNT_MAX = 4;
-constexpr int LANES_NARROW = 2;
-constexpr int LANES_WIDE = 4;
-// Biquad state per lane: x1, x2, y1, y2.
-constexpr int BIQUAD_STATE = 4;
+// What an empty lane plays: one zero frame and its partner, forever.
+extern const std::int16_t SILENT_LANE_FRAMES[2];
+// Lane j of a record's two filter stages back to zero coefficients and state.
+inline void clearFilterLane(int j, double (*coeffA)[LANE_COUNT_MAX],
+                            double (*coeffB)[LANE_COUNT_MAX], double (*stateA)[LANE_COUNT_MAX],
+                            double (*stateB)[LANE_COUNT_MAX]) {
+    for (int k = 0; k < FILTER_COEFFICIENTS; ++k) {
+        coeffA[k][j] = 0.0;
+        coeffB[k][j] = 0.0;
+    }
+    for (int k = 0; k < BIQUAD_STATE; ++k) {
+        stateA[k][j] = 0.0;
+        stateB[k][j] = 0.0;
+    }
+}
 
 // Steady voices rendered side by side, one voice per lane, each lane doing
 // exactly the scalar operations of the voice's frame in the same order;
@@ -23,8 +31,6 @@ constexpr int BIQUAD_STATE = 4;
 // kernels run frames between two of its checks (chunk ends, stops).
 struct LaneGroup {
     alignas(32) double gain[LANE_COUNT_MAX] = {};
-    alignas(32) double gainLeft[LANE_COUNT_MAX] = {};
-    alignas(32) double gainRight[LANE_COUNT_MAX] = {};
     alignas(32) double coeffA[FILTER_COEFFICIENTS][LANE_COUNT_MAX] = {};
     alignas(32) double coeffB[FILTER_COEFFICIENTS][LANE_COUNT_MAX] = {};
     alignas(32) double stateA[BIQUAD_STATE][LANE_COUNT_MAX] = {};
@@ -38,16 +44,42 @@ struct LaneGroup {
     const float* fractions = nullptr;                // every lane's fraction table (i / 4096)
     std::uint32_t position[LANE_COUNT_MAX] = {};
     std::uint32_t step[LANE_COUNT_MAX] = {};
+    // Frame n's gain-scaled values, lane by lane.
+    double (*values)[LANE_COUNT_MAX] = nullptr;
+
+    // Lane j empty: it plays silence.
+    void clearLane(int j);
+};
+
+// Where each lane's values go: its pad's two sums (for a mono pad, or a
+// lane without a voice, the discard) and the gains to them.
+struct LaneSums {
+    alignas(32) double gainLeft[LANE_COUNT_MAX] = {};
+    alignas(32) double gainRight[LANE_COUNT_MAX] = {};
     double* left[LANE_COUNT_MAX] = {};
     double* right[LANE_COUNT_MAX] = {};
 };
+
+inline void LaneGroup::clearLane(int j) {
+    gain[j] = 0.0;
+    played[j] = 0.0;
+    value[j] = 0.0;
+    filtered[j] = 0;
+    clearFilterLane(j, coeffA, coeffB, stateA, stateB);
+    source[j] = SILENT_LANE_FRAMES;
+    position[j] = 0;
+    step[j] = 0;
+}
 
 // Frames n .. end - 1 of every lane (the first LANES_NARROW or LANES_WIDE),
 // with no chunk or end check: the caller stops at each. `filter`: some lane
 // runs its filter.
 void runLanesNarrow(LaneGroup& group, int n, int end, bool filter);
 void runLanesWide(LaneGroup& group, int n, int end, bool filter);
-// True when the processor runs runLanesWide (AVX2).
-bool wideLanesSupported();
+// Frames from .. to - 1 of every lane's values (the first LANES_NARROW or
+// LANES_WIDE) into their pads' sums, lane after lane, so that each sum
+// receives its terms in list order: a few frames at a time, turned about.
+void sumLanesNarrow(const double (*values)[LANE_COUNT_MAX], int from, int to, const LaneSums& sums);
+void sumLanesWide(const double (*values)[LANE_COUNT_MAX], int from, int to, const LaneSums& sums);
 
 } // namespace orvik

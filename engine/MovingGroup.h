@@ -9,9 +9,6 @@
 
 namespace orvik {
 
-// The three envelopes of a voice, in the order every frame ticks them.
-constexpr int VOICE_ENVELOPES = 3;
-
 // Voices whose envelopes move, side by side as in LaneGroup: per lane the
 // envelope ramps, the loudness index and its half-even rounding, the pitch
 // and cutoff steps the envelopes ask for, playback, filter and gain, each
@@ -22,11 +19,11 @@ constexpr int VOICE_ENVELOPES = 3;
 // that ends. The renderer takes on only lanes whose pitch and cutoff steps
 // stay within the short rounding's range for a whole piece.
 struct MovingGroup {
-    // Envelope e of each lane: ramping lanes output their level and add the
-    // slope; the others output `fixed` (the sustain level held, or 0 idle).
+    // Envelope e of each lane: every lane outputs its level and adds its
+    // slope; a lane that does not ramp holds its output (the sustain level,
+    // or 0 idle) with slope 0, and only ramps (envRamp) are stored back.
     alignas(32) double envLevel[VOICE_ENVELOPES][LANE_COUNT_MAX] = {};
     alignas(32) double envSlope[VOICE_ENVELOPES][LANE_COUNT_MAX] = {};
-    alignas(32) double envFixed[VOICE_ENVELOPES][LANE_COUNT_MAX] = {};
     alignas(32) double envFactor[VOICE_ENVELOPES][LANE_COUNT_MAX] = {}; // velocity
     alignas(32) std::int64_t envRamp[VOICE_ENVELOPES][LANE_COUNT_MAX] = {};
     // Ramping and not in attack: a level at or below zero idles the envelope.
@@ -68,6 +65,9 @@ struct MovingGroup {
     // Moves lane j's filters to a new cutoff step (coefficients and cutoffA/B).
     void (*recut)(void* owner, int lane, int step) = nullptr;
     void* owner = nullptr;
+
+    // Lane j empty: silence, no ramp, no filter, no chunk end.
+    void clearLane(int j);
 };
 
 // How a run of the moving kernel ended.

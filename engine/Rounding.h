@@ -2,6 +2,8 @@
 // Copyright (c) 2026 the ORVIK developers
 #pragma once
 
+#include "engine/LaneValue.h"
+
 #include <cstdint>
 #include <limits>
 
@@ -58,27 +60,33 @@ constexpr double ROUND_SMALL_LIMIT = 1073741824.0; // 2^30
 constexpr double JUST_BELOW_HALF = 0x1.fffffffffffffp-2;
 
 // The same rounding for |x| < ROUND_SMALL_LIMIT (not NaN), the short way the
-// audio path needs: truncate toward zero, then step by the remainder, which
-// is exact at these magnitudes. An odd whole part moves at a remainder of
-// exactly one half, an even one only beyond it; since no double lies between
-// JUST_BELOW_HALF and 0.5, "> JUST_BELOW_HALF" is ">= 0.5", and one compare
-// per side decides without a branch.
-inline constexpr double ROUND_HALF_THRESHOLDS[2] = {0.5, JUST_BELOW_HALF}; // even, odd
+// audio path needs, lane by lane over any lane value type (engine/LaneValue.h):
+// truncate toward zero, then step by the remainder, which is exact at these
+// magnitudes. An odd whole part moves at a remainder of exactly one half, an
+// even one only beyond it; since no double lies between JUST_BELOW_HALF and
+// 0.5, "> JUST_BELOW_HALF" is ">= 0.5", and one compare per side decides
+// without a branch.
+namespace {
 
-constexpr std::int32_t roundHalfEvenSmall(double x) {
-    const auto whole = static_cast<std::int32_t>(x);
-    const double fraction = x - whole;
-    const double threshold = ROUND_HALF_THRESHOLDS[whole & 1];
-    return whole + static_cast<std::int32_t>(fraction > threshold) -
-           static_cast<std::int32_t>(fraction < -threshold);
+template <class V> [[gnu::always_inline]] constexpr V roundHalfThreshold(IntOf<V> whole) {
+    return pick(oddLanes(whole), V{} + JUST_BELOW_HALF, V{} + 0.5);
+}
+
+template <class V> [[gnu::always_inline]] constexpr IntOf<V> roundHalfEvenSmall(V x) {
+    const IntOf<V> whole = truncateToInt(x);
+    const V fraction = x - toDouble(whole);
+    const V threshold = roundHalfThreshold<V>(whole);
+    return whole + countLanes(fraction > threshold) - countLanes(fraction < -threshold);
 }
 
 // roundHalfEvenSmall for 0 <= x < ROUND_SMALL_LIMIT: only the upward step.
-constexpr std::int32_t roundHalfEvenSmallPositive(double x) {
-    const auto whole = static_cast<std::int32_t>(x);
-    const double fraction = x - whole;
-    return whole + static_cast<std::int32_t>(fraction > ROUND_HALF_THRESHOLDS[whole & 1]);
+template <class V> [[gnu::always_inline]] constexpr IntOf<V> roundHalfEvenSmallPositive(V x) {
+    const IntOf<V> whole = truncateToInt(x);
+    const V fraction = x - toDouble(whole);
+    return whole + countLanes(fraction > roundHalfThreshold<V>(whole));
 }
+
+} // namespace
 
 // roundHalfEvenToInt for any x, taking the short way when x is small.
 constexpr std::int32_t roundHalfEvenToIntFast(double x) {
@@ -87,5 +95,32 @@ constexpr std::int32_t roundHalfEvenToIntFast(double x) {
     }
     return roundHalfEvenToInt(x);
 }
+
+namespace {
+
+// roundHalfEvenToInt's value as a double, lane by lane, for x within the
+// 32-bit range (NaN gives 0, as there).
+[[gnu::always_inline]] constexpr double roundHalfEvenWhole(double x) {
+    return roundHalfEvenToInt(x);
+}
+template <class V>
+[[gnu::always_inline]] inline V roundHalfEvenWhole(V x) requires(LaneOf<V>::WIDTH > 1) {
+#if defined(__AVX2__)
+    if constexpr (LaneOf<V>::WIDTH == 4) {
+        // The processor's rounding to nearest, ties to even (whatever the
+        // rounding mode); then 0 for NaN and +0.0 for -0.0, as the integer gives.
+        V r = (V)_mm256_round_pd((__m256d)x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        r = pick(r == r, r, V{});
+        return pick(r == 0.0, V{}, r);
+    }
+#endif
+    V r = x;
+    for (int j = 0; j < LaneOf<V>::WIDTH; ++j) {
+        r[j] = roundHalfEvenToInt(x[j]);
+    }
+    return r;
+}
+
+} // namespace
 
 } // namespace orvik

@@ -125,6 +125,17 @@ void SamplePlayer::setUpFirstChunk() {
     }
 }
 
+bool SamplePlayer::crossChunk() {
+    if (lastChunk != 1) {
+        nextChunk();
+        if (playing == 1) {
+            return true;
+        }
+    }
+    playing = 0;
+    return false;
+}
+
 void SamplePlayer::nextChunk() {
     // A step longer than a chunk may carry the phase over several chunks, and
     // a short last chunk may already lie behind it. The sample then ends here:

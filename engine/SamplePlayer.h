@@ -2,6 +2,8 @@
 // Copyright (c) 2026 the ORVIK developers
 #pragma once
 
+#include "engine/VoiceOperations.h"
+
 #include <cstdint>
 
 namespace orvik {
@@ -70,26 +72,27 @@ public:
         if (playing != 1) {
             return 0.0;
         }
-        const std::int32_t i = chunkBase + static_cast<std::int32_t>(position >> 12);
-        const double f = fractions[position & static_cast<std::uint32_t>(fractionMask)];
+        const std::int32_t i = chunkBase + static_cast<std::int32_t>(phaseFrame(position));
+        const double f =
+            fractions[phaseFraction(position, static_cast<std::uint32_t>(fractionMask))];
         const double s0 = frames[i];
         const double s1 = frames[i + 1];
         position += static_cast<std::uint32_t>(step);
-        output = s0 * (1.0 - f) + s1 * f;
-        if (position < chunkEnd) {
+        output = interpolate(s0, s1, f);
+        if (!reachesChunkEnd(position, chunkEnd)) {
             return output;
         }
-        if (lastChunk == 1) {
-            playing = 0;
-            return output;
-        }
-        nextChunk();
+        crossChunk();
         return output;
     }
 
-private:
-    friend class BlockRenderer; // runs tick's steps with the phase in registers
+    // After a step reached the chunk's end: on to the next chunk. False, and
+    // stopped, when the sample has ended there.
+    bool crossChunk();
+    // The current chunk's first frame.
+    const std::int16_t* chunkStart() const { return frames + chunkBase; }
 
+private:
     void setUpFirstChunk();
     void nextChunk();
 };

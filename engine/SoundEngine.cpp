@@ -6,7 +6,9 @@
 #include "engine/FilterTableBuilder.h"
 
 #include "engine/Rounding.h"
+#include "engine/VoiceOperations.h"
 #include "files/SampleSlot.h"
+#include "params/BusyGuard.h"
 #include "params/Kit.h"
 
 #include <cmath>
@@ -74,7 +76,7 @@ int SoundEngine::init(int rate) {
         padMute[p] = 0;
         padSolo[p] = 0;
     }
-    selectedPad = 0;
+    selectedPad.store(0, std::memory_order_relaxed);
     globalEdit = 0;
     filterTables[0].reset();
     filterTables[1].reset();
@@ -108,7 +110,7 @@ int SoundEngine::init(int rate) {
         return RESULT_OUT_OF_MEMORY;
     }
     for (int i = 0; i < FRACTION_TABLE_SIZE; ++i) {
-        fractionTable[i] = static_cast<float>(i / double(FRACTION_TABLE_SIZE));
+        fractionTable[i] = static_cast<float>(fractionValue<double>(i));
     }
 
     for (int i = 0; i < DECADE_CURVE_SIZE; ++i) {
@@ -132,6 +134,48 @@ int SoundEngine::setSampleRate(int rate) {
         // Without its tables the engine cannot host voices.
         return RESULT_OUT_OF_MEMORY;
     }
+    // One rate change at a time, and none beside a kit operation; the audio thread never
+    // takes this lock, so the tables are built under it.
+    const std::lock_guard<std::mutex> hold(kitOperations);
+    FilterTables tables;
+    prepareFilterTables(rate, tables);
+    const BusyGuard busy(kit, BusyGuard::Wait::Yielding);
+    for (int type = 0; type < FILTER_TYPE_COUNT; ++type) {
+        if (tables.replace[type]) {
+            // The old table goes out with `tables`, freed once the flag is free again.
+            filterTables[type].swap(tables.table[type]);
+            filterTableRate[type] = filterTables[type] ? rate : 0;
+        }
+    }
+    return setUpVoices(rate);
+}
+
+void SoundEngine::prepareFilterTables(int rate, FilterTables& tables) const {
+    // The voices refuse any other rate before they look for a table.
+    if (!isSupportedRate(rate)) {
+        return;
+    }
+    const FilterSpec spec = FilterSpec::voiceSpec();
+    for (int type = 0; type < FILTER_TYPE_COUNT; ++type) {
+        if (filterTables[type] && filterTableRate[type] == rate) {
+            continue; // already the rate's
+        }
+        tables.replace[type] = true;
+        const std::size_t floats = filterTableFloatCount(spec);
+        if (floats != 0) {
+            tables.table[type].reset(new (std::nothrow) float[floats]);
+        }
+        if (tables.table[type] && !fillFilterTable(tables.table[type].get(), type, spec, rate)) {
+            tables.table[type].reset();
+        }
+        if (!tables.table[type]) {
+            // The voices' set-up stops at the first table it cannot have.
+            return;
+        }
+    }
+}
+
+int SoundEngine::setUpVoices(int rate) {
     sampleRate = rate;
     voicesUsable = false;
     emptyLists();
@@ -298,25 +342,10 @@ void SoundEngine::renderFrame(int frameIndex, double* out) {
     }
 }
 
-float* SoundEngine::buildFilterTable(int type, const FilterSpec& spec) {
-    if (type < 0 || type >= FILTER_TYPE_COUNT) {
+const float* SoundEngine::filterTableFor(int type) const {
+    if (type < 0 || type >= FILTER_TYPE_COUNT || filterTableRate[type] != sampleRate) {
         return nullptr;
     }
-    if (filterTables[type] && filterTableRate[type] == sampleRate) {
-        return filterTables[type].get();
-    }
-    filterTables[type].reset();
-    filterTableRate[type] = 0;
-    const std::size_t floats = filterTableFloatCount(spec);
-    if (floats == 0) {
-        return nullptr;
-    }
-    std::unique_ptr<float[]> table(new (std::nothrow) float[floats]);
-    if (!table || !fillFilterTable(table.get(), type, spec, sampleRate)) {
-        return nullptr;
-    }
-    filterTables[type] = std::move(table);
-    filterTableRate[type] = sampleRate;
     return filterTables[type].get();
 }
 

@@ -4,10 +4,10 @@
 
 #include "engine/BlockRenderer.h"
 #include "engine/EngineConstants.h"
-#include "engine/EventProcessor.h"
 #include "engine/EventQueue.h"
 #include "engine/MidiEvent.h"
 #include "engine/NoteEvent.h"
+#include "engine/PadStage.h"
 #include "engine/ParameterWriter.h"
 #include "engine/Rounding.h"
 #include "engine/Voice.h"
@@ -26,7 +26,6 @@ class EditorLink;
 class Kit;
 struct ParameterDescriptor;
 struct SampleSlot;
-struct FilterSpec;
 
 // Drive setting of one pad.
 struct PadDrive {
@@ -41,15 +40,16 @@ struct PadCrunch {
 
 // The sound engine: owns the voices and the lists that organise them, the
 // per-pad output settings, the pad samples, the note event queue and the
-// lookup tables the voices share. It renders one frame at a time: each call
-// of renderFrame handles the events due at that frame, lets every sounding
-// voice add its sample into its pad's sum and passes each pad's sum through
-// crunch, drive, mute and master volume into the six output accumulators.
+// lookup tables the voices share. renderFrame is the reference render of one
+// frame: it handles the events due at that frame, lets every sounding voice
+// add its sample into its pad's sum and passes each pad's sum through crunch,
+// drive, mute and master volume into the six output accumulators; the audio
+// callbacks render whole blocks (renderBlock) with the same doubles.
 //
 // Set-up: construct, init(rate), setSampleRate(rate). After a failed init the
 // engine stays inert: no parameter pass, program change or rate change reaches
 // it (isInitialised() tells).
-class SoundEngine : public EventProcessor {
+class SoundEngine {
 public:
     // writer receives the parameter writes of MIDI controllers (may be null).
     explicit SoundEngine(Kit* owner, ParameterWriter* writer = nullptr);
@@ -60,12 +60,16 @@ public:
     // Allocates the sample records and builds the curves; 0, or 70 when
     // memory runs out.
     virtual int init(int rate);
-    // Acts on one note event when its frame is reached.
-    bool handleEvent(const NoteEvent& event) override;
+    // Acts on one note event when its frame is reached (virtual: a test engine records the
+    // events instead).
+    virtual void handleEvent(const NoteEvent& event);
 
-    // Empties every list, puts the first voiceLimit voices into the free list
-    // and initialises all voices for the rate. 0, or the first failing
-    // voice's code; `ready` is set only on success.
+    // Changes the host rate. The filter tables for the rate are built first, outside the
+    // kit's busy flag; under it they are swapped in, every list is emptied, the first
+    // voiceLimit voices go into the free list and every voice is set up for the rate from
+    // those tables (nothing is allocated or freed under the flag: the old tables are freed
+    // after it). 0, or the first failing voice's code; `ready` is set only on success.
+    // Takes kitOperations and then the flag: the caller holds neither.
     int setSampleRate(int rate);
     // Binds the engine and every voice to a program's descriptors (null for
     // an index outside the kit's programs).
@@ -117,10 +121,6 @@ public:
     void auditionPad(int pad);
     void releasePad(int pad);
 
-    // Moves a filled 16-bit mono sample record into pad p's slot and points
-    // the pad's sample data and format at it. The caller holds the kit's
-    // busy flag and resets the voice pool afterwards.
-    void installPadSample(int pad, SampleSlot& source);
     // Returns every voice below voiceLimit to the free list, in index order,
     // and empties the pad and note lists and the choke groups.
     void resetVoicePool();
@@ -136,13 +136,17 @@ public:
 
     // ---- Pad samples and the kit image (SoundEngineSamples.cpp, SoundEngineKit.cpp) ----
 
-    // Asks for a WAV or AIFF file with the open dialog and loads it into the pad: nameOut
-    // (PAD_NAME_SIZE bytes, the pad's name text) receives the sample's name or the failure's
-    // word. A cancelled dialog changes nothing.
-    void loadPadSample(int pad, char* nameOut);
-    // The load without the dialog: reads and checks the file before taking the busy flag,
-    // then swaps the result into the pad under it. The pad ends empty after any failure.
+    // Loads a WAV or AIFF file into the pad (the editor's L, once its dialog has answered):
+    // reads and checks the file before any lock is taken, then swaps the result in
+    // (swapPadSample). nameOut (PAD_NAME_SIZE bytes, the pad's name text) receives the
+    // sample's name or the failure's word; the pad ends empty after any failure.
     void loadPadSampleFromPath(int pad, const char* path, char* nameOut);
+    // Puts a checked sample into the pad: under the kit operations lock and the busy flag its
+    // content is swapped into the pad's slot and the voices stop. The pad's old sample comes
+    // back in `fresh`, for the caller to free (after the flag); a `fresh` without frames
+    // empties the pad. With a name, nameOut then receives it while no save can read it.
+    void swapPadSample(int pad, SampleSlot& fresh, char* nameOut = nullptr,
+                       const char* name = nullptr);
     // Empties the pad.
     void clearPadSample(int pad);
 
@@ -154,9 +158,6 @@ public:
     // slot is built before the busy flag is taken; under it only prepared state is swapped
     // in. The caller keeps its buffer.
     int deserializeKit(const void* data, std::int32_t size);
-    // The editor's kit save and open buttons: the dialog, then the file.
-    void saveKitDialog();
-    void loadKitDialog();
     // What the sample and kit dialogs show: title, file types and the remembered folder
     // (which the request points into, so it holds until the next load).
     FileDialogRequest sampleDialogRequest() const;
@@ -168,15 +169,20 @@ public:
     // then empty), 24 the file was not taken (the kit is unchanged).
     int loadKitFile(const char* path);
 
-    // The shared coefficient table of a filter type (0 low-pass, 1 high-pass)
-    // for the engine's current rate: built on first use at a rate, reused by
-    // every later voice, rebuilt after a rate change. Null for another type,
-    // an unsupported rate, a specification invalid at this rate or no memory.
-    float* buildFilterTable(int type, const FilterSpec& spec);
+    // The shared coefficient table of a filter type (0 low-pass, 1 high-pass) for the
+    // engine's current rate, as the rate change installed it. Null for another type, and
+    // when the last rate change could not build it (an unsupported rate, a specification
+    // invalid at this rate, no memory).
+    const float* filterTableFor(int type) const;
 
     // Crunch and drive of pad p applied to one channel of its sum. Inline
     // (below): both renders call it for every frame of a pad that uses it.
     double padOutputStage(int pad, double value) const;
+    // The pad's output stage settings, for padStage (engine/PadStage.h).
+    PadStageSettings padStageSettings(int pad) const {
+        return {padCrunch[pad].scale, padCrunch[pad].invScale, padDrive[pad].gain,
+                padCrunchOn[pad] != 0, padDriveOn[pad] != 0};
+    }
     // 10^x for x in 0..1 from the decade table (no libm on the audio path).
     double powerOfTen(double x) const;
 
@@ -184,13 +190,8 @@ public:
     bool isReady() const { return ready.load(std::memory_order_acquire) != 0; }
     // `ready` is 0 while the voices are not set up for a rate (none yet, or the last rate
     // change failed and left them pointing at freed filter tables). Written only by the
-    // rate change, under the busy flag when the audio thread may run.
+    // rate change, under the busy flag.
     void setReady(bool on) { ready.store(on && voicesUsable ? 1 : 0, std::memory_order_release); }
-    int getVoiceLimit() const { return voiceLimit; }
-    VoiceList& padList(int pad) { return padLists[pad]; }
-    VoiceList& noteList(int note) { return noteLists[note]; }
-    VoiceList& getFreeList() { return freeList; }
-    int getPadOutput(int pad) const { return padOutput[pad]; }
     Kit* getKit() const { return kit; }
     // First frame of the pad's sample; null when empty or outside 0..15.
     const std::int16_t* getPadSampleData(int pad) const;
@@ -198,7 +199,7 @@ public:
     const float* getPitchCurve() const { return pitchCurve.get(); }
     const float* getFractionTable() const { return fractionTable.get(); }
 
-    // sampleRate is inherited from EventProcessor.
+    std::int32_t sampleRate = 0; // host rate in whole Hz
     EventQueue eventQueue;
     NoteEvent pendingEvent; // type EVENT_NONE while nothing waits for its frame
     // Read by the audio callbacks, written by the rate change.
@@ -218,7 +219,7 @@ public:
     PadCrunch padCrunch[PAD_COUNT];
     std::uint8_t padDriveOn[PAD_COUNT] = {};
     std::uint8_t padCrunchOn[PAD_COUNT] = {};
-    std::unique_ptr<float[]> filterTables[2]; // low-pass, high-pass; built with the voices
+    std::unique_ptr<float[]> filterTables[2]; // low-pass, high-pass; built by the rate change
     std::unique_ptr<float[]> gainCurve;       // GAIN_CURVE_SIZE entries
     std::unique_ptr<float[]> pitchCurve;      // PITCH_CURVE_SIZE entries
     std::unique_ptr<float[]> fractionTable;   // FRACTION_TABLE_SIZE entries
@@ -231,7 +232,9 @@ public:
     std::int32_t programIndex = 0;
     Kit* kit = nullptr;
     ParameterDescriptor** params = nullptr; // the current program's descriptors
-    std::int32_t selectedPad = 0;
+    // The pad the Selector chose: written by the parameter pass and a kit load under the
+    // flag, read from any thread.
+    std::atomic<std::int32_t> selectedPad{0};
     std::uint8_t globalEdit = 0;
     char samplePath[PATH_TEXT_SIZE] = {};
     char kitPath[PATH_TEXT_SIZE] = {};
@@ -239,7 +242,9 @@ public:
     std::int32_t kitImageSize = 0;
     std::size_t kitImageCapacity = 0;
     // Serialises the operations that read or replace the kit's samples (chunks, kit files,
-    // sample loads and clears) among themselves. The audio thread never takes it.
+    // sample loads and clears, program changes: a save reads the program) among themselves,
+    // and one rate change at a time. Taken before the busy flag; the audio thread never
+    // takes it, so slow work (images, tables, files) is done under it.
     std::mutex kitOperations;
     // The marks the running pass took, one per parameter.
     std::uint8_t passMarks[PARAM_COUNT] = {};
@@ -250,6 +255,17 @@ public:
     BlockRenderer blockRenderer;
 
 private:
+    // The filter tables a rate change installs, built before the busy flag is taken.
+    struct FilterTables {
+        std::unique_ptr<float[]> table[2];
+        bool replace[2] = {false, false};
+    };
+    // For each type in turn whose table is not already the rate's: a fresh table, or none
+    // when it cannot be built (the types after it are then left alone, as the voices' set-up
+    // stops there). Nothing for a rate the voices refuse before they look for a table.
+    void prepareFilterTables(int rate, FilterTables& tables) const;
+    // The rate change's work under the flag, once the tables are in.
+    int setUpVoices(int rate);
     // Maps one descriptor (the body of the pass for one index).
     void applyParameter(int index, ParameterDescriptor& d, bool force);
     // The kit operations once kitOperations is held.
@@ -283,29 +299,13 @@ private:
 };
 
 inline double SoundEngine::padOutputStage(int pad, double value) const {
+    // padStage's steps, with the pad's own settings.
     double v = value;
     if (padCrunchOn[pad] != 0) {
-        const PadCrunch& crunch = padCrunch[pad];
-        // At 32 bits the scale is 2^31, so a pad sum at or beyond +-1.0 leaves
-        // the integer range: saturate first rather than wrap to the other end.
-        double scaled = v * crunch.scale;
-        if (scaled > CRUNCH_INT_MAX) {
-            scaled = CRUNCH_INT_MAX;
-        } else if (scaled < CRUNCH_INT_MIN) {
-            scaled = CRUNCH_INT_MIN;
-        }
-        v = roundHalfEvenToInt(scaled) * crunch.invScale;
+        v = crunched(v, padCrunch[pad].scale, padCrunch[pad].invScale);
     }
     if (padDriveOn[pad] != 0) {
-        // Soft saturation: slope 2 at zero, flat at +-1.
-        const double u = padDrive[pad].gain * v;
-        if (u >= 1.0) {
-            v = 1.0;
-        } else if (u <= -1.0) {
-            v = -1.0;
-        } else {
-            v = 2.0 * u - u * (u < 0.0 ? -u : u);
-        }
+        v = driven(v, padDrive[pad].gain);
     }
     return v;
 }

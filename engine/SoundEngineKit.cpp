@@ -16,7 +16,6 @@
 #include "files/SlotRestore.h"
 #include "params/ParamConstants.h"
 #include "params/ParameterDescriptor.h"
-#include "platform/os/FileDialogs.h"
 #include "platform/os/OsServices.h"
 
 #include <cstdio>
@@ -182,12 +181,11 @@ int SoundEngine::deserializeKit(const void* data, std::int32_t size) {
 
 int SoundEngine::applyKitImage(const std::uint8_t* image, std::int32_t size) {
     if (params == nullptr || !imageIsWhole(image, size)) {
-        beginExclusiveAccess(*this);
+        const ExclusiveAccess access(*this);
         if (params != nullptr && !magicAt(image, size, 0)) {
             // Not a kit image: nothing changes, but every parameter is applied again.
             applyParameterChanges(true);
         }
-        endExclusiveAccess(*this);
         return KIT_REJECTED;
     }
 
@@ -207,42 +205,47 @@ int SoundEngine::applyKitImage(const std::uint8_t* image, std::int32_t size) {
         record += KIT_RECORD_HEADER_SIZE + d;
     }
 
-    beginExclusiveAccess(*this);
-    for (int p = 0; p < PAD_COUNT; ++p) {
-        SampleSlot& slot = sampleSlots[p];
-        slot.swapContent(fresh[p]);
-        padSampleFormat[p] = &slot;
-        padSampleData[p] = slot.frames;
-    }
-    for (int i = 0; i < PARAM_COUNT; ++i) {
-        const std::uint32_t bits = readLe32(image + KIT_VALUES_OFFSET + std::int64_t{4} * i);
-        float value = 0.0f;
-        std::memcpy(&value, &bits, sizeof value);
-        // Clamped into range; the forced pass below applies every value, and no mark left
-        // from before may count as a write (a Global mark would copy one pad over the rest).
-        params[i]->takeMark();
-        params[i]->setValue(value);
-    }
-    if (editor != nullptr) {
+    int selected = 0;
+    {
+        const ExclusiveAccess access(*this);
         for (int p = 0; p < PAD_COUNT; ++p) {
-            if (char* text = editor->padName(p)) {
-                std::memcpy(text, names[p], std::strlen(names[p]) + 1);
-            }
-            editor->showPadName(p, names[p]);
+            SampleSlot& slot = sampleSlots[p];
+            slot.swapContent(fresh[p]);
+            padSampleFormat[p] = &slot;
+            padSampleData[p] = slot.frames;
         }
+        for (int i = 0; i < PARAM_COUNT; ++i) {
+            const std::uint32_t bits = readLe32(image + KIT_VALUES_OFFSET + std::int64_t{4} * i);
+            float value = 0.0f;
+            std::memcpy(&value, &bits, sizeof value);
+            // Clamped into range; the forced pass below applies every value, and no mark left
+            // from before may count as a write (a Global mark would copy one pad over the rest).
+            params[i]->takeMark();
+            params[i]->setValue(value);
+        }
+        if (editor != nullptr) {
+            for (int p = 0; p < PAD_COUNT; ++p) {
+                if (char* text = editor->padName(p)) {
+                    std::memcpy(text, names[p], std::strlen(names[p]) + 1);
+                }
+                editor->showPadName(p, names[p]);
+            }
+        }
+        selected = roundHalfEvenToInt(static_cast<double>(params[PARAM_SELECTOR]->loadValue()) *
+                                      (PAD_COUNT - 1));
+        selectedPad.store(selected, std::memory_order_relaxed);
+        if (editor != nullptr) {
+            editor->setSelectedPad(selected);
+        }
+        globalEdit = roundHalfEvenToInt(params[PARAM_GLOBAL]->loadValue()) == 1 ? 1 : 0;
+        applyParameterChanges(true);
     }
-    selectedPad = roundHalfEvenToInt(static_cast<double>(params[PARAM_SELECTOR]->loadValue()) *
-                                     (PAD_COUNT - 1));
-    if (editor != nullptr) {
-        editor->setSelectedPad(selectedPad);
-    }
-    globalEdit = roundHalfEvenToInt(params[PARAM_GLOBAL]->loadValue()) == 1 ? 1 : 0;
-    applyParameterChanges(true);
-    endExclusiveAccess(*this);
-    // The replaced samples are freed with `fresh`, after the flag is free again.
+    // The replaced samples are freed with `fresh`, after the flag is free again. The refresh
+    // shows the selection this load made; a pass on another thread may move it meanwhile,
+    // and the editor then hears that write as well.
 
     if (editor != nullptr && editor->isOpen()) {
-        editor->refreshSelectedPad(selectedPad);
+        editor->refreshSelectedPad(selected);
         editor->refreshPadStrips();
         editor->refreshGlobals();
     }
@@ -250,15 +253,14 @@ int SoundEngine::applyKitImage(const std::uint8_t* image, std::int32_t size) {
 }
 
 void SoundEngine::emptyAllPads() {
-    SampleSlot old[PAD_COUNT];
-    beginExclusiveAccess(*this);
+    SampleSlot old[PAD_COUNT]; // freed after the flag is free again
+    const ExclusiveAccess access(*this);
     for (int p = 0; p < PAD_COUNT; ++p) {
         if (sampleSlots[p].frames != nullptr) {
             sampleSlots[p].swapContent(old[p]);
         }
         padSampleData[p] = nullptr;
     }
-    endExclusiveAccess(*this);
 }
 
 bool SoundEngine::saveKitFile(const char* path) {
@@ -319,8 +321,7 @@ int SoundEngine::loadKitFile(const char* path) {
         copyFolderOf(path, kitPath, PATH_TEXT_SIZE);
     } else {
         // The voices stop whatever happened.
-        beginExclusiveAccess(*this);
-        endExclusiveAccess(*this);
+        const ExclusiveAccess access(*this);
     }
     return result;
 }
@@ -333,24 +334,6 @@ FileDialogRequest SoundEngine::kitDialogRequest() const {
     request.initialFolder = kitPath;
     request.defaultExtension = KIT_DEFAULT_EXTENSION;
     return request;
-}
-
-void SoundEngine::saveKitDialog() {
-    char path[DIALOG_TEXT_SIZE];
-    char title[DIALOG_TEXT_SIZE];
-    if (!showSaveDialog(kitDialogRequest(), path, sizeof path, title, sizeof title)) {
-        return;
-    }
-    saveKitFile(path);
-}
-
-void SoundEngine::loadKitDialog() {
-    char path[DIALOG_TEXT_SIZE];
-    char title[DIALOG_TEXT_SIZE];
-    if (!showOpenDialog(kitDialogRequest(), path, sizeof path, title, sizeof title)) {
-        return;
-    }
-    loadKitFile(path);
 }
 
 } // namespace orvik

@@ -150,7 +150,7 @@ void SoundEngine::propagateGlobalEdit(bool force) {
     if (!initialised || params == nullptr || globalEdit == 0) {
         return;
     }
-    const int s = selectedPad;
+    const int s = selectedPad.load(std::memory_order_relaxed);
     if (s < 0 || s >= PAD_COUNT) {
         return;
     }
@@ -226,7 +226,7 @@ void SoundEngine::applyParameter(int index, ParameterDescriptor& d, bool force) 
         }
         break;
     case PARAM_SELECTOR:
-        selectedPad = iv;
+        selectedPad.store(iv, std::memory_order_relaxed);
         break;
     case PARAM_MASTER_VOL:
         masterGain = dv;

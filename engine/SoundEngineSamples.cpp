@@ -12,7 +12,6 @@
 #include "files/SampleFileReader.h"
 #include "files/SampleRateHalver.h"
 #include "files/SampleSlot.h"
-#include "platform/os/FileDialogs.h"
 
 #include <cstring>
 
@@ -81,19 +80,6 @@ FileDialogRequest SoundEngine::sampleDialogRequest() const {
     return request;
 }
 
-void SoundEngine::loadPadSample(int pad, char* nameOut) {
-    if (pad < 0 || pad >= PAD_COUNT || !sampleSlots) {
-        return;
-    }
-    char path[DIALOG_TEXT_SIZE];
-    char title[DIALOG_TEXT_SIZE];
-    // Audio goes on while the user chooses; a cancel leaves everything as it was.
-    if (!showOpenDialog(sampleDialogRequest(), path, sizeof path, title, sizeof title)) {
-        return;
-    }
-    loadPadSampleFromPath(pad, path, nameOut);
-}
-
 void SoundEngine::loadPadSampleFromPath(int pad, const char* path, char* nameOut) {
     if (pad < 0 || pad >= PAD_COUNT || !sampleSlots || path == nullptr) {
         return;
@@ -118,31 +104,39 @@ void SoundEngine::loadPadSampleFromPath(int pad, const char* path, char* nameOut
         failure = BAD_FILE_TEXT;
     }
 
+    char name[PAD_NAME_SIZE];
     if (failure != nullptr) {
+        // A failed load leaves the pad empty.
         fresh.clearSlot();
-    }
-
-    const std::lock_guard<std::mutex> hold(kitOperations);
-    beginExclusiveAccess(*this);
-    SampleSlot& slot = sampleSlots[pad];
-    // The pad's old frames go into `fresh` and are freed after the flag is free again; a
-    // failed load leaves the pad empty.
-    if (failure == nullptr || slot.frames != nullptr) {
-        slot.swapContent(fresh);
-    }
-    slot.prepared = 1;
-    padSampleFormat[pad] = &slot;
-    padSampleData[pad] = slot.frames;
-    endExclusiveAccess(*this);
-
-    // The name is written while no save can read it.
-    if (failure != nullptr) {
-        setName(nameOut, failure);
+        setName(name, failure);
     } else {
+        nameFromTitle(fileNameOf(path), name);
+    }
+    // The pad's old frames come back in `fresh` and are freed after the flag is free again.
+    swapPadSample(pad, fresh, nameOut, name);
+    if (failure == nullptr) {
         copyFolderOf(path, samplePath, PATH_TEXT_SIZE);
-        if (nameOut != nullptr) {
-            nameFromTitle(fileNameOf(path), nameOut);
+    }
+}
+
+void SoundEngine::swapPadSample(int pad, SampleSlot& fresh, char* nameOut, const char* name) {
+    if (pad < 0 || pad >= PAD_COUNT || !sampleSlots) {
+        return;
+    }
+    const std::lock_guard<std::mutex> hold(kitOperations);
+    {
+        const ExclusiveAccess access(*this);
+        SampleSlot& slot = sampleSlots[pad];
+        if (fresh.frames != nullptr || slot.frames != nullptr) {
+            slot.swapContent(fresh);
         }
+        slot.prepared = 1;
+        padSampleFormat[pad] = &slot;
+        padSampleData[pad] = slot.frames;
+    }
+    // The name is written while no save can read it.
+    if (name != nullptr) {
+        setName(nameOut, name);
     }
 }
 
@@ -150,14 +144,13 @@ void SoundEngine::clearPadSample(int pad) {
     if (pad < 0 || pad >= PAD_COUNT || !sampleSlots) {
         return;
     }
-    SampleSlot old;
+    SampleSlot old; // freed after the flag is free again
     const std::lock_guard<std::mutex> hold(kitOperations);
-    beginExclusiveAccess(*this);
+    const ExclusiveAccess access(*this);
     if (sampleSlots[pad].frames != nullptr) {
         sampleSlots[pad].swapContent(old);
     }
     padSampleData[pad] = nullptr;
-    endExclusiveAccess(*this);
 }
 
 } // namespace orvik

@@ -9,6 +9,7 @@
 #include "engine/EditorLink.h"
 #include "engine/SoundEngine.h"
 #include "files/SampleSlot.h"
+#include "params/BusyGuard.h"
 #include "params/Kit.h"
 #include "params/ParamConstants.h"
 
@@ -49,13 +50,8 @@ void SoundEngine::processEvents(const MidiEvent* events, int count) {
                 // Acts at once, not at its frame. The lists are shared with
                 // auditions and program changes on other threads, which hold
                 // the busy flag while they rewrite them.
-                if (kit != nullptr) {
-                    kit->lockSpinning();
-                    releaseAllNotes();
-                    kit->unlock();
-                } else {
-                    releaseAllNotes();
-                }
+                const BusyGuard busy(kit, BusyGuard::Wait::Spinning);
+                releaseAllNotes();
             }
         }
     }
@@ -67,10 +63,10 @@ bool SoundEngine::padHasSample(int pad) const {
            sampleSlots[pad].frames != nullptr;
 }
 
-bool SoundEngine::handleEvent(const NoteEvent& event) {
+void SoundEngine::handleEvent(const NoteEvent& event) {
     const int pad = event.note - FIRST_PAD_NOTE;
     if (!padHasSample(pad)) {
-        return true;
+        return;
     }
     if (event.type == EVENT_NOTE_ON) {
         const int v = allocateVoice(event.note, pad);
@@ -80,7 +76,6 @@ bool SoundEngine::handleEvent(const NoteEvent& event) {
     } else if (event.type == EVENT_NOTE_OFF) {
         releaseNote(event.note);
     }
-    return true;
 }
 
 int SoundEngine::allocateVoice(int note, int pad) {
@@ -228,35 +223,23 @@ void SoundEngine::auditionPad(int pad) {
     if (kit == nullptr) {
         return;
     }
-    kit->lockYielding();
+    const BusyGuard busy(kit, BusyGuard::Wait::Yielding);
     if (padHasSample(pad)) {
         const int v = allocateVoice(FIRST_PAD_NOTE + pad, pad);
         if (v >= 0) {
             startVoice(v, AUDITION_VELOCITY, pad);
         }
     }
-    kit->unlock();
 }
 
 void SoundEngine::releasePad(int pad) {
     if (kit == nullptr) {
         return;
     }
-    kit->lockYielding();
+    const BusyGuard busy(kit, BusyGuard::Wait::Yielding);
     if (padHasSample(pad)) {
         releaseNote(FIRST_PAD_NOTE + pad);
     }
-    kit->unlock();
-}
-
-void SoundEngine::installPadSample(int pad, SampleSlot& source) {
-    if (pad < 0 || pad >= PAD_COUNT || !sampleSlots) {
-        return;
-    }
-    SampleSlot& slot = sampleSlots[pad];
-    slot.takeFrom(source);
-    padSampleFormat[pad] = &slot;
-    padSampleData[pad] = slot.frames;
 }
 
 } // namespace orvik

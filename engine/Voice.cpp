@@ -52,7 +52,7 @@ int Voice::init(int rate, SoundEngine* owner, int voiceIndex) {
     }
 
     const FilterSpec spec = FilterSpec::voiceSpec();
-    filterTable[FILTER_LOW_PASS] = owner->buildFilterTable(FILTER_LOW_PASS, spec);
+    filterTable[FILTER_LOW_PASS] = owner->filterTableFor(FILTER_LOW_PASS);
     if (filterTable[FILTER_LOW_PASS] == nullptr) {
         return RESULT_FILTER_TABLE;
     }
@@ -61,7 +61,7 @@ int Voice::init(int rate, SoundEngine* owner, int voiceIndex) {
         return RESULT_FILTER_TABLE;
     }
     filterA.reset();
-    filterTable[FILTER_HIGH_PASS] = owner->buildFilterTable(FILTER_HIGH_PASS, spec);
+    filterTable[FILTER_HIGH_PASS] = owner->filterTableFor(FILTER_HIGH_PASS);
     if (filterTable[FILTER_HIGH_PASS] == nullptr) {
         return RESULT_FILTER_TABLE;
     }
@@ -94,10 +94,6 @@ int Voice::init(int rate, SoundEngine* owner, int voiceIndex) {
     steady = 0;
     updateVelocityFactors();
     return RESULT_OK;
-}
-
-bool Voice::handleEvent(const NoteEvent&) {
-    return true;
 }
 
 void Voice::assignPad(int padIndex) {
@@ -303,8 +299,8 @@ void Voice::applyParameters(bool force, const std::uint8_t* padMarks) {
             break;
         case KIND_PAN:
             pan = dv;
-            gainRight = dv * SAMPLE_SCALE;
-            gainLeft = (1.0 - dv) * SAMPLE_SCALE;
+            gainRight = panRightGain(dv);
+            gainLeft = panLeftGain(dv);
             break;
         default:
             // Output, choke group, poly mode, crunch, drive, mute and solo act

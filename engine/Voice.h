@@ -4,10 +4,10 @@
 
 #include "engine/EngineConstants.h"
 #include "engine/Envelope.h"
-#include "engine/EventProcessor.h"
 #include "engine/FilterStage.h"
 #include "engine/Rounding.h"
 #include "engine/SamplePlayer.h"
+#include "engine/VoiceOperations.h"
 
 #include <cstdint>
 
@@ -15,6 +15,9 @@ namespace orvik {
 
 class Kit;
 class SoundEngine;
+struct LaneGroup;
+struct LaneSums;
+struct MovingGroup;
 struct ParameterDescriptor;
 struct SampleSlot;
 
@@ -24,13 +27,12 @@ struct SampleSlot;
 // engine owns 64 of them and hands them out through its voice pool; the voice
 // retires itself through the engine when its sound has ended. Members are
 // public: the pool and the parameter pass work on them directly.
-class Voice final : public EventProcessor {
+class Voice final {
 public:
-    // Prepares the voice for a host rate: 0, 71 without an engine, 3 for a
+    // Prepares the voice for a host rate from the filter tables the engine
+    // has installed for it (it builds none): 0, 71 without an engine, 3 for a
     // rate the player cannot run at, 11 when a filter table cannot be had.
-    virtual int init(int rate, SoundEngine* owner, int voiceIndex);
-    // A voice takes no events of its own.
-    bool handleEvent(const NoteEvent& event) override;
+    int init(int rate, SoundEngine* owner, int voiceIndex);
 
     // Binds the voice to a pad: reads all of its parameters and its sample,
     // leaving the player stopped.
@@ -49,7 +51,53 @@ public:
     // Adds this voice's frame to a mono output's sum (pan does not apply).
     void renderMono(double& out);
 
-    // sampleRate is inherited from EventProcessor.
+    // renderSample without the retirement: `ended` tells that the voice must
+    // retire after this frame. The block render retires it later, in the
+    // order the frame render would have.
+    [[gnu::always_inline]] double computeSample(bool& ended);
+    // Hands the voice back to the engine's pool (once per note, out of line).
+    void retire();
+
+    // The voice in the block render (engine/VoiceLanes.cpp). Whether the
+    // steady-lane and the moving-lane kernels can take the voice through a
+    // whole piece.
+    bool fitsSteadyLane(const float* fractions) const;
+    bool fitsMovingLane(const float* fractions) const;
+    // Frames from now until the one whose step reaches the chunk's end,
+    // inclusive (RENDER_CHUNK_FRAMES + 1 when beyond a piece).
+    int framesToChunkEnd() const {
+        return orvik::framesToChunkEnd(player.position, static_cast<std::uint32_t>(player.step),
+                                       player.chunkEnd, RENDER_CHUNK_FRAMES + 1);
+    }
+    // Lane j of a steady-lane record from the voice (the record's pad sum
+    // pointers are the renderer's), and back; `mono` for a mono output.
+    void loadLane(LaneGroup& g, int j, bool mono) const;
+    void storeLane(const LaneGroup& g, int j, bool mono);
+    // Lane j of the sums from the voice's pad sums (right null for a mono
+    // output, whose right stays where it was) and its gains to them.
+    void loadLaneSums(LaneSums& sums, int j, double* left, double* right) const;
+    // A lane's step reached its chunk's end at `position`: the player moves on
+    // and the lane's phase and chunk follow. False when the sample ended.
+    bool crossLaneChunk(std::uint32_t& position, const std::int16_t*& source);
+    // Lane j of a moving-lane record from the voice, and after `ran` frames
+    // of the kernel back; frames its ramps may still run after `ran` before a
+    // stage ends (RENDER_CHUNK_FRAMES + 1 when none ramps).
+    void loadMovingLane(MovingGroup& m, int j) const;
+    void storeMovingLane(const MovingGroup& m, int j, int ran);
+    int rampFramesLeft(int ran) const;
+    bool crossMovingChunk(MovingGroup& m, int j);
+    // The moving kernel's calls: a new pitch step or cutoff step for lane j.
+    void repitchLane(MovingGroup& m, int j, int cents);
+    void recutLane(MovingGroup& m, int j, int step);
+    // The voice alone through `frames` frames into left (and right, null for
+    // a mono output). Returns how many frames it rendered; fewer than asked,
+    // or `ended`, when its sound ended on the last of them. renderFrameRun is
+    // for a voice that fits a steady lane and runs no filter: several of its
+    // frames per vector (`wide`: four, with AVX2).
+    int renderRun(int frames, double* left, double* right, bool& ended);
+    int renderFrameRun(int frames, double* left, double* right, bool wide, bool& ended);
+
+    std::int32_t sampleRate = 0; // host rate in whole Hz
     SamplePlayer player;
     FilterStage filterA;
     FilterStage filterB;
@@ -93,17 +141,15 @@ public:
     double monoSample = 0.0;
 
 private:
-    friend class BlockRenderer;
-
     // Envelope, velocity, pitch, playback, filter and loudness of one frame;
     // returns the gain-scaled sample and retires the voice when it has ended.
     [[gnu::always_inline]] double renderSample();
-    // renderSample without the retirement: `ended` tells that the voice must
-    // retire after this frame. The block render retires it later, in the
-    // order the frame render would have.
-    [[gnu::always_inline]] double computeSample(bool& ended);
-    // Hands the voice back to the engine's pool (once per note, out of line).
-    void retire();
+    // Frames n .. frames - 1 of a voice whose three envelopes are held and
+    // whose player plays: playback, filter and gain with the state in
+    // registers. Returns the frame after the last one rendered; `stopped`
+    // when the player stopped on that one.
+    template <bool FILTER, bool MONO>
+    int renderSteady(int n, int frames, double* left, double* right, bool& stopped);
     // Sets the player's playback rate and step for an offset in cents.
     void updatePitch(int cents);
     // The three velocity factors from velocity and the sensitivities.
@@ -154,7 +200,7 @@ inline double Voice::computeSample(bool& ended) {
         if (filterOn == 1) {
             s = filterB.process(filterA.process(s));
         }
-        const double g = steadyGain * s;
+        const double g = voiceValue(steadyGain, s);
         // A held amplitude envelope is not idle.
         ended = player.playing != 1 && active == 1;
         return g;
@@ -162,40 +208,31 @@ inline double Voice::computeSample(bool& ended) {
     // Values that come from held envelopes repeat in the next frame.
     const bool held = (ampEnv.hold & filterEnv.hold & pitchEnv.hold) == 1;
     // The three envelopes tick every frame, in this order, whatever they drive.
-    ampEnvOut = ampEnv.tick() * ampVelocityFactor;
-    filterEnvOut = filterEnv.tick() * filterVelocityFactor;
-    pitchEnvOut = pitchEnv.tick() * pitchVelocityFactor;
-    // Level, envelope and velocity are each within 0..1; the clamp (NaN
-    // included) only guards the table against values from elsewhere.
-    double amp = level * ampEnvOut * GAIN_CURVE_TOP;
-    if (!(amp > 0.0)) {
-        amp = 0.0;
-    } else if (amp > GAIN_CURVE_TOP) {
-        amp = GAIN_CURVE_TOP;
-    }
-    ampIndex = roundHalfEvenSmallPositive(amp);
+    ampEnvOut = envelopeOutput(ampEnv.tick(), ampVelocityFactor);
+    filterEnvOut = envelopeOutput(filterEnv.tick(), filterVelocityFactor);
+    pitchEnvOut = envelopeOutput(pitchEnv.tick(), pitchVelocityFactor);
+    // Level, envelope and velocity are each within 0..1.
+    ampIndex = loudnessIndex(level, ampEnvOut);
 
     if (pitchEnvOn == 1) {
-        // Depth and envelope stay within +-1 each, so the bend stays within
-        // two octaves; the player keeps the total inside its curve.
+        // The player keeps the total inside its curve.
         const int cents =
-            transpose + detune +
-            roundHalfEvenToIntFast(pitchEnvDepth * pitchEnvOut * PITCH_ENV_RANGE_CENTS);
+            transpose + detune + roundHalfEvenToIntFast(pitchBend(pitchEnvDepth, pitchEnvOut));
         if (cents != appliedCents) {
             updatePitch(cents);
         }
     }
     double s = player.tick();
     if (filterOn == 1) {
-        const double d = filterEnvDepth != 0.0 ? filterEnvDepth * filterEnvOut : 0.0;
-        const int step = cutoff + roundHalfEvenToIntFast(d * CUTOFF_STEPS);
+        const int step = cutoff + roundHalfEvenToIntFast(cutoffBend(filterEnvDepth, filterEnvOut,
+                                                                    filterEnvDepth != 0.0));
         filterA.followCutoff(step);
         filterB.followCutoff(step);
         s = filterB.process(filterA.process(s));
     }
-    steadyGain = gainCurve[ampIndex];
+    steadyGain = gainAt<double>(gainCurve, ampIndex);
     steady = held ? 1 : 0;
-    const double g = steadyGain * s;
+    const double g = voiceValue(steadyGain, s);
     // This frame is still heard; the voice leaves its pad's list after it.
     ended = (ampEnv.stage == ENV_IDLE || player.playing != 1) && active == 1;
     return g;
@@ -203,13 +240,13 @@ inline double Voice::computeSample(bool& ended) {
 
 inline void Voice::renderStereo(double& left, double& right) {
     const double g = renderSample();
-    left += g * gainLeft;
-    right += g * gainRight;
+    left += panned(g, gainLeft);
+    right += panned(g, gainRight);
 }
 
 inline void Voice::renderMono(double& out) {
     monoSample = renderSample();
-    out += monoSample * SAMPLE_SCALE;
+    out += panned(monoSample, SAMPLE_SCALE);
 }
 
 } // namespace orvik

@@ -50,24 +50,6 @@ std::size_t SampleSlot::dataBytes() const {
            static_cast<std::size_t>(frameCount);
 }
 
-void SampleSlot::takeFrom(SampleSlot& other) {
-    if (&other == this) {
-        return;
-    }
-    delete[] frames;
-    frames = other.frames;
-    other.frames = nullptr;
-    rate = other.rate;
-    bitsPerSample = other.bitsPerSample;
-    channels = other.channels;
-    frameCount = other.frameCount;
-    rootNote = other.rootNote;
-    loopStart = other.loopStart;
-    loopEnd = other.loopEnd;
-    loopMode = other.loopMode;
-    other.clearSlot();
-}
-
 void SampleSlot::swapContent(SampleSlot& other) {
     std::swap(frames, other.frames);
     std::swap(rate, other.rate);

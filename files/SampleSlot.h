@@ -44,9 +44,6 @@ struct SampleSlot {
     bool allocateFrames(std::size_t dataBytes);
     // Bytes of sample data: (bitsPerSample / 8) * channels * frameCount.
     std::size_t dataBytes() const;
-    // Moves everything (frames included) from other into this slot, releasing
-    // what this slot held; other is left released.
-    void takeFrom(SampleSlot& other);
     // Exchanges the frames, format and loop fields (not `prepared`) with other;
     // nothing is allocated or freed, so it fits a short critical section.
     void swapContent(SampleSlot& other);

@@ -5,6 +5,7 @@
 // written the same way a second time; a refused one must leave the kit exactly as it was.
 #include "engine/EditorLink.h"
 #include "engine/SoundEngine.h"
+#include "params/BusyGuard.h"
 #include "params/Kit.h"
 #include "params/ParamConstants.h"
 #include "params/ParameterTemplates.h"
@@ -25,7 +26,6 @@ public:
     bool isOpen() const override { return false; }
     char* padName(int pad) override { return names[pad]; }
     void showPadName(int, const char*) override {}
-    int selectedPad() const override { return selected; }
     void setSelectedPad(int pad) override { selected = pad; }
     void refreshSelectedPad(int) override {}
     void refreshPadStrips() override {}
@@ -74,14 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
 
-    rig.kit->lockSpinning();
-    rig.engine->applyParameterChanges(false);
-    double frame[FRAME_CHANNELS];
-    for (int i = 0; i < 256; ++i) {
-        std::memset(frame, 0, sizeof frame);
-        rig.engine->renderFrame(i, frame);
+    {
+        const BusyGuard busy(rig.kit.get(), BusyGuard::Wait::Spinning);
+        rig.engine->applyParameterChanges(false);
+        double frame[FRAME_CHANNELS];
+        for (int i = 0; i < 256; ++i) {
+            std::memset(frame, 0, sizeof frame);
+            rig.engine->renderFrame(i, frame);
+        }
     }
-    rig.kit->unlock();
 
     const std::vector<std::uint8_t> after = rig.image();
     if (result != 0) {

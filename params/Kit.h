@@ -15,7 +15,8 @@ namespace orvik {
 // the audio thread and the short swaps of prepared state apart. The flag is a
 // ticket lock, so waiters are served in the order they came and a thread that
 // waits for it is never overtaken by an audio thread taking it back to back.
-// It is not re-entrant and never held across a call into the host.
+// It is not re-entrant and never held across a call into the host; it is
+// taken and released only through a BusyGuard (params/BusyGuard.h).
 class Kit {
 public:
     Kit(int programCount, int parameterCount, const char* kitName,
@@ -36,6 +37,14 @@ public:
     // both indices are in range and differ.
     void copyProgram(int source, int destination);
 
+    // True while some thread holds the busy flag (or it has passed to a waiter).
+    bool isLocked() const {
+        return next_.load(std::memory_order_relaxed) != serving_.load(std::memory_order_relaxed);
+    }
+
+private:
+    friend class BusyGuard;
+
     // Takes the busy flag if it is free and nobody waits for it; false (and no
     // change) otherwise.
     bool tryLock() {
@@ -44,16 +53,12 @@ public:
                                              std::memory_order_relaxed);
     }
     void unlock() { serving_.fetch_add(1, std::memory_order_release); }
-    bool isLocked() const {
-        return next_.load(std::memory_order_relaxed) != serving_.load(std::memory_order_relaxed);
-    }
     // Takes the flag, spinning without a system call (the audio thread's wait).
     void lockSpinning();
     // Takes the flag for threads that may wait: yields the processor while others are
     // ahead of it, spins once it is next, so nobody queued behind waits for it to wake.
     void lockYielding();
 
-private:
     int programCount_;
     int parameterCount_;
     std::atomic<std::uint32_t> next_{0};    // the ticket the next taker draws

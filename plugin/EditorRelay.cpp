@@ -44,7 +44,6 @@ void EditorRelay::attach(EditorLink* e, ParameterView* parameterView) {
             std::memcpy(text, names[p], PAD_NAME_SIZE);
         }
     }
-    e->setSelectedPad(selected.load());
     editor.store(e);
 }
 
@@ -62,7 +61,6 @@ void EditorRelay::detach() {
             std::memcpy(names[p], text, PAD_NAME_SIZE);
         }
     }
-    selected.store(e->selectedPad());
 }
 
 void EditorRelay::parameterChanged(int index, float value) {
@@ -92,17 +90,12 @@ void EditorRelay::showPadName(int pad, const char* text) {
     }
 }
 
-int EditorRelay::selectedPad() const {
-    const Call call(*this);
-    return call.editor() != nullptr ? call.editor()->selectedPad() : selected.load();
-}
-
 void EditorRelay::setSelectedPad(int pad) {
+    // Without an editor there is nothing to select: an editor opening later takes the
+    // selection from the Selector parameter.
     const Call call(*this);
     if (EditorLink* e = call.editor()) {
         e->setSelectedPad(pad);
-    } else if (isPad(pad)) {
-        selected.store(pad);
     }
 }
 

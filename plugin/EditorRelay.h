@@ -33,7 +33,6 @@ public:
     bool isOpen() const override;
     char* padName(int pad) override;
     void showPadName(int pad, const char* text) override;
-    int selectedPad() const override;
     void setSelectedPad(int pad) override;
     void refreshSelectedPad(int pad) override;
     void refreshPadStrips() override;
@@ -48,7 +47,6 @@ private:
     std::atomic<EditorLink*> editor{nullptr};
     ParameterView* view = nullptr;
     mutable std::atomic<int> calls{0};
-    std::atomic<int> selected{0};
     char names[PAD_COUNT][PAD_NAME_SIZE] = {};
 };
 

@@ -5,6 +5,7 @@
 #include "editor/SamplerEditor.h"
 #include "engine/SoundEngine.h"
 #include "files/FileConstants.h"
+#include "params/BusyGuard.h"
 #include "params/ParameterTemplates.h"
 #include "platform/os/OsServices.h"
 #include "plugin/HostNotifier.h"
@@ -48,7 +49,7 @@ InstrumentCore::InstrumentCore(HostNotifier* notifier) : host(notifier) {
     if (code != 0) {
         showInitFailure(code);
     } else {
-        setProgram(currentProgram);
+        setProgram(currentProgram.load());
     }
 }
 
@@ -82,7 +83,7 @@ ParameterDescriptor* InstrumentCore::descriptor(int index) const {
     if (index < 0 || index >= PARAM_COUNT) {
         return nullptr;
     }
-    Program* program = kit->getProgram(currentProgram);
+    Program* program = kit->getProgram(currentProgram.load());
     return program ? program->getParameter(index) : nullptr;
 }
 
@@ -127,12 +128,11 @@ void InstrumentCore::getParameterDisplay(int index, char* text) {
     }
     // The pass refreshes the texts of every changed parameter first. The flag is fair, so
     // this waits for at most the audio block under way, never for a train of them.
-    kit->lockYielding();
+    const BusyGuard busy(kit.get(), BusyGuard::Wait::Yielding);
     if (SoundEngine* e = usableEngine()) {
         e->applyParameterChanges(false);
     }
     d->getDisplay(text);
-    kit->unlock();
 }
 
 void InstrumentCore::getParameterName(int index, char* text) const {
@@ -170,11 +170,10 @@ void InstrumentCore::render(float* const* outputs, int frames, bool accumulate) 
         silentBlock(frames, accumulate);
         return;
     }
-    kit->lockSpinning();
+    const BusyGuard busy(kit.get(), BusyGuard::Wait::Spinning);
     // A rate change that failed while this block waited for the flag has left the engine
     // without voices to render with (and not ready).
     if (!e->isReady()) {
-        kit->unlock();
         silentBlock(frames, accumulate);
         return;
     }
@@ -184,7 +183,6 @@ void InstrumentCore::render(float* const* outputs, int frames, bool accumulate) 
         outputCursor[k] += frames > 0 ? frames : 0;
     }
     e->endBlock();
-    kit->unlock();
 }
 
 void InstrumentCore::processMidi(const MidiEvent* events, int count) {
@@ -205,18 +203,15 @@ void InstrumentCore::setProgram(int program) {
         if (e != nullptr) {
             operations = std::unique_lock<std::mutex>(e->kitOperations);
         }
-        kit->lockYielding();
-        // Written only on a real switch: parameter writes and display requests look the
-        // program up without any lock.
-        if (currentProgram != program) {
-            currentProgram = program;
-        }
+        const BusyGuard busy(kit.get(), BusyGuard::Wait::Yielding);
+        // Atomic: parameter writes and display requests look the program up from any thread
+        // without a lock.
+        currentProgram.store(program);
         if (e != nullptr) {
             e->releaseAllNotes();
             e->selectProgram(program);
             e->applyParameterChanges(true);
         }
-        kit->unlock();
     }
     if (host != nullptr) {
         host->updateDisplay();
@@ -224,7 +219,7 @@ void InstrumentCore::setProgram(int program) {
 }
 
 void InstrumentCore::setProgramName(const char* name) {
-    if (Program* p = kit->getProgram(currentProgram)) {
+    if (Program* p = kit->getProgram(currentProgram.load())) {
         p->setName(name);
     }
 }
@@ -233,7 +228,7 @@ void InstrumentCore::getProgramName(char* name) const {
     if (name == nullptr) {
         return;
     }
-    if (const Program* p = kit->getProgram(currentProgram)) {
+    if (const Program* p = kit->getProgram(currentProgram.load())) {
         p->getName(name);
     } else {
         name[0] = '\0';
@@ -255,7 +250,7 @@ bool InstrumentCore::copyProgram(int destination) {
     if (destination != 0) {
         return false;
     }
-    kit->copyProgram(currentProgram, destination);
+    kit->copyProgram(currentProgram.load(), destination);
     return true;
 }
 
@@ -276,17 +271,16 @@ void InstrumentCore::setSampleRate(float rate) {
     if (n != current && n != 0) {
         sampleRate = rate;
         if (SoundEngine* e = usableEngine()) {
-            // Voices and lists are rebuilt; keep the audio thread out meanwhile.
-            kit->lockYielding();
+            // The engine builds the new rate's tables first and holds the busy flag only to
+            // swap them in and set the voices up.
             const int code = e->setSampleRate(n);
-            kit->unlock();
             if (code != 0) {
                 showMessageBox(FATAL_ERROR_CAPTION, BAD_SAMPLE_RATE_TEXT);
                 return;
             }
         }
     }
-    setProgram(currentProgram);
+    setProgram(currentProgram.load());
 }
 
 } // namespace orvik

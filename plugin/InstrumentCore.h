@@ -49,7 +49,7 @@ public:
     // ---- Programs ----
     // Releases the notes, binds the program and applies all its values; then tells the host.
     void setProgram(int program);
-    int getProgram() const { return currentProgram; }
+    int getProgram() const { return currentProgram.load(); }
     void setProgramName(const char* name);
     void getProgramName(char* name) const;
     bool getProgramNameIndexed(int index, char* text) const;
@@ -66,7 +66,7 @@ public:
     void setSampleRate(float rate);
     float getSampleRate() const { return sampleRate; }
     // Processing (re)starts: the program is applied again.
-    void resume() { setProgram(currentProgram); }
+    void resume() { setProgram(currentProgram.load()); }
 
     // ---- Audio thread ----
     void processMidi(const MidiEvent* events, int count);
@@ -99,7 +99,7 @@ private:
     std::unique_ptr<Kit> kit;
     EditorRelay relay;
     std::atomic<SamplerEditor*> attachedEditor{nullptr};
-    int currentProgram = 0;
+    std::atomic<int> currentProgram{0}; // read from any thread, written by setProgram
     float sampleRate = static_cast<float>(DEFAULT_SAMPLE_RATE);
 };
 

@@ -2,8 +2,8 @@
 // Copyright (c) 2026 the ORVIK developers
 #pragma once
 
-// The desktop's open and save file dialogs, one backend per platform. On Windows the common
-// dialogs; elsewhere zenity, then kdialog, run as child processes with an argument vector.
+// What the desktop's open and save file dialogs are asked to show (FileDialog runs them: on
+// Windows the common dialogs; elsewhere zenity, then kdialog, as child processes).
 
 namespace orvik {
 
@@ -22,15 +22,5 @@ struct FileDialogRequest {
     const char* initialFolder = nullptr;
     const char* defaultExtension = nullptr;
 };
-
-// Shows the dialog and waits. True when the user chose a file: `path` receives its full path
-// and `title` its file name, both zero-terminated. False for a cancel, for a dialog that
-// cannot be shown (no dialog program, ORVIK_NO_DIALOGS set) and for a path that does not fit
-// the buffers.
-bool showOpenDialog(const FileDialogRequest& request, char* path, int pathSize, char* title,
-                    int titleSize);
-// The same for choosing a file to write; the file need not exist.
-bool showSaveDialog(const FileDialogRequest& request, char* path, int pathSize, char* title,
-                    int titleSize);
 
 } // namespace orvik

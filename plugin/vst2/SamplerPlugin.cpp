@@ -40,7 +40,6 @@ SamplerPlugin::~SamplerPlugin() {
 }
 
 void SamplerPlugin::mirrorCore() {
-    curProgram = core->getProgram();
     sampleRate = core->getSampleRate();
 }
 
@@ -63,6 +62,10 @@ void SamplerPlugin::processReplacing(float**, float** outputs, VstInt32 sampleFr
 void SamplerPlugin::setProgram(VstInt32 program) {
     core->setProgram(program);
     mirrorCore();
+}
+
+VstInt32 SamplerPlugin::getProgram() {
+    return core->getProgram();
 }
 
 void SamplerPlugin::setProgramName(char* name) {

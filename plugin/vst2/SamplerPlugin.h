@@ -28,6 +28,8 @@ public:
     void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
     void setProgram(VstInt32 program) override;
+    // The core's program, which any thread may read.
+    VstInt32 getProgram() override;
     void setProgramName(char* name) override;
     void getProgramName(char* name) override;
     void getParameterLabel(int index, char* label) override;
@@ -63,7 +65,7 @@ public:
     bool isOutOfMemory() const { return outOfMemory; }
 
 private:
-    // The base's program and rate fields follow the core's, which the base answers from.
+    // The base's rate field follows the core's, which the base answers from.
     void mirrorCore();
 
     std::unique_ptr<InstrumentCore> core;

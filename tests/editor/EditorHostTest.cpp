@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -249,6 +250,22 @@ TEST_F(EditorInHost, PadsFilterMuteSoloAndLoadingWithTheMouse) {
     settle();
     click(378 + 34, PAD_BUTTON_Y); // pad 4's button
     EXPECT_FLOAT_EQ(host.getParameter(417), 4 * (1.0f / 15));
+}
+
+// A kit the host hands over (the demo kit) shows in the open editor and plays;
+// its screenshot, pad 1 selected, is the README's picture of the editor.
+TEST_F(EditorInHost, AKitFromTheHostShowsAndPlays) {
+    std::ifstream in(std::string(ORVIK_EXAMPLES_DIR) + "/demo-kit.ovk", std::ios::binary);
+    const std::vector<char> image((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+    ASSERT_FALSE(image.empty());
+    ASSERT_EQ(host.setChunk(image.data(), static_cast<VstIntPtr>(image.size())), 0);
+    host.setParameter(417, 0.0f); // pad 1 selected
+    settle();
+    EXPECT_EQ(host.paramDisplay(417), "0");
+    EXPECT_EQ(host.paramDisplay(418), "48.0"); // the demo kit's master volume
+    EXPECT_GT(playPad(), 0.0);                 // pad 6, the low tom
+    screenshot("editor_demo.png");
 }
 
 TEST_F(EditorInHost, EditGesturesNameTheParameterTheControlWrites) {

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                 ExitCode::Usage},
         BadCall{"ValueAboveOne",
                 {"kit", "new", "-o", "@out.ovk", "--set", "1VCF Cut=150%"},
-                "it takes 0..100 (%), or a normalised value 0..1",
+                "it takes 0..100 (%), or a normalised value norm:0..1",
                 ExitCode::Usage},
         BadCall{"ValueNotANumber",
                 {"kit", "new", "-o", "@out.ovk", "--set", "MasterVol=loud"},

@@ -69,13 +69,23 @@ TEST(DemoMaterial, GroovePlaysEveryPadThroughATempoChange) {
     EXPECT_NEAR(s.secondsAtTick(4 * 4 * 480) - 4.8, 8 * 60.0 / 108, 1e-5);
 }
 
-// The demo kit keeps every pad on the stereo mix, spread across it, and the
-// groove peaks near -3 dBFS with every pad heard.
+// The demo kit keeps every pad on the stereo mix, spread across it, the two
+// hats (and only they) in choke group 1, and the groove peaks near -3 dBFS
+// with every pad heard.
 TEST(DemoMaterial, DemoKitIsStereoAndPlaysEveryPad) {
     const test::RunResult shown =
         test::run({ORVIK_TOOL_BINARY, "kit", "show", EXAMPLES + "/demo-kit.ovk"});
     ASSERT_EQ(shown.exitCode, 0) << shown.output;
     EXPECT_EQ(shown.output.find("Output "), std::string::npos) << shown.output;
+    int chokes = 0;
+    for (std::size_t at = shown.output.find("Choke Group"); at != std::string::npos;
+         at = shown.output.find("Choke Group", at + 1)) {
+        ++chokes;
+    }
+    EXPECT_EQ(chokes, 2) << shown.output;
+    for (const char* row : {"\n  7Choke Group     1 Group", "\n  11Choke Group    1 Group"}) {
+        EXPECT_NE(shown.output.find(row), std::string::npos) << row << shown.output;
+    }
 
     test::ScratchFolder dir;
     const test::RunResult r = test::run({ORVIK_TOOL_BINARY, "render", EXAMPLES + "/demo-kit.ovk",

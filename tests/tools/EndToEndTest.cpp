@@ -43,14 +43,7 @@ mid.save(path)
 
 std::vector<float> readMono(const std::string& path, int channel, int* rate) {
     SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    EXPECT_NE(f, nullptr) << path;
-    if (f == nullptr) {
-        return {};
-    }
-    std::vector<float> all(static_cast<std::size_t>(info.frames * info.channels));
-    sf_readf_float(f, all.data(), info.frames);
-    sf_close(f);
+    const std::vector<float> all = test::readFrames(path, info);
     *rate = info.samplerate;
     std::vector<float> out;
     for (sf_count_t i = 0; i < info.frames; ++i) {
@@ -86,7 +79,7 @@ TEST(EndToEnd, KitNewShowAndRenderThroughThePlugin) {
     const test::RunResult made =
         test::run({ORVIK_TOOL_BINARY, "kit", "new", "-o", dir.file("kit.ovk"), "--pad",
                    "1=" + dir.file("click.wav"), "--pad", "2=" + dir.file("click.wav"), "--set",
-                   "2Output=0.25", "--set", "1VCA Decy=0.5"});
+                   "2Output=mono1", "--set", "1VCA Decy=norm:0.5"});
     ASSERT_EQ(made.exitCode, 0) << made.output;
 
     const test::RunResult shown =

@@ -10,10 +10,15 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,6 +79,15 @@ bool has(const std::string& text, const std::string& pattern) {
     return std::regex_search(text, std::regex(pattern, std::regex::multiline));
 }
 
+// The number `kit show` prints for a parameter, or -1 when it is not listed.
+double shownNumber(const std::string& shown, const std::string& name) {
+    std::smatch m;
+    if (!std::regex_search(shown, m, std::regex("\n  " + name + " +([-+0-9.]+)"))) {
+        return -1.0;
+    }
+    return std::stod(m[1]);
+}
+
 std::string show(const std::string& kit) {
     const test::RunResult r = test::run({ORVIK_TOOL_BINARY, "kit", "show", kit});
     EXPECT_EQ(r.exitCode, 0) << r.output;
@@ -97,12 +111,24 @@ TEST(KitImport, HydrogenKitMapsByNameAndCarriesItsSettings) {
     EXPECT_TRUE(has(s, "^ +7  Closed Hat ")) << s;
     EXPECT_TRUE(has(s, "^ +11  Open Hat ")) << s;
     EXPECT_TRUE(has(s, "^ +4  \\(empty\\)")) << s;
-    // Half the volume, panned to the left, hats in one choke group.
-    EXPECT_TRUE(has(s, "3Level +50.0 %")) << s;
+    // Panned to the left, hats in one choke group.
     EXPECT_TRUE(has(s, "3Pan +-50.0 %")) << s;
     EXPECT_TRUE(has(s, "7Choke Group +1 Group")) << s;
     EXPECT_TRUE(has(s, "11Choke Group +1 Group")) << s;
-    EXPECT_FALSE(has(s, "1Level")) << s;
+    // Equal instruments get equal levels and velocity depths; the snare at half
+    // the volume (and its pan's gain on the louder side) sits lower.
+    for (const char* kind : {"Level", "VCA Vel"}) {
+        SCOPED_TRACE(kind);
+        const double kick = shownNumber(s, std::string("1") + kind);
+        EXPECT_GT(kick, 0.0);
+        for (const char* pad : {"2", "7", "11"}) {
+            EXPECT_EQ(shownNumber(s, pad + std::string(kind)), kick) << s;
+        }
+    }
+    EXPECT_LT(shownNumber(s, "3Level"), shownNumber(s, "1Level")) << s;
+    EXPECT_TRUE(has(r.output, "note: levels sit [0-9.]+ dB below the kit's own; MasterVol [0-9.]+% "
+                              "gives [0-9.]+ dB back"))
+        << r.output;
 }
 
 TEST(KitImport, LayerVelocityAndMapChooseWhatGoesWhere) {
@@ -174,7 +200,7 @@ TEST(KitImport, KitCannotReachOutsideItsFolder) {
 
 TEST(KitImport, PlainFolderMapsByNameThenInOrder) {
     test::ScratchFolder dir;
-    tone(dir.file("a-bell.wav"), 44100, 16, 1, 0.1, 900);
+    tone(dir.file("a-zap.wav"), 44100, 16, 1, 0.1, 900);
     tone(dir.file("Kick_01.wav"), 96000, 24, 2, 0.1, 60);
     tone(dir.file("snare.flac"), 44100, 16, 1, 0.1, 300);
     std::ofstream(dir.file("notes.txt")) << "not a sample";
@@ -184,7 +210,7 @@ TEST(KitImport, PlainFolderMapsByNameThenInOrder) {
     const std::string s = show(dir.file("kit.ovk"));
     // 96000 Hz stays as converted; the plug-in halves it to fit its rate field.
     EXPECT_TRUE(has(s, "^ +1  Kick_01 +48000 Hz +4800 frames")) << s;
-    EXPECT_TRUE(has(s, "^ +2  a-bell ")) << s;
+    EXPECT_TRUE(has(s, "^ +2  a-zap ")) << s;
     EXPECT_TRUE(has(s, "^ +3  snare ")) << s;
 }
 
@@ -206,11 +232,8 @@ void expectEveryPadPlays(const test::ScratchFolder& dir, const std::string& kit)
         {ORVIK_TOOL_BINARY, "render", kit, dir.file("every.mid"), "-o", dir.file("every.wav")});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     SF_INFO info{};
-    SNDFILE* f = sf_open(dir.file("every.wav").c_str(), SFM_READ, &info);
-    ASSERT_NE(f, nullptr);
-    std::vector<float> all(static_cast<std::size_t>(info.frames * info.channels));
-    sf_readf_float(f, all.data(), info.frames);
-    sf_close(f);
+    const std::vector<float> all = test::readFrames(dir.file("every.wav"), info);
+    ASSERT_FALSE(all.empty());
     for (int pad = 0; pad < 16; ++pad) {
         const long from = static_cast<long>(pad * 2.5 * info.samplerate);
         const long to = from + info.samplerate / 4;
@@ -262,6 +285,232 @@ TEST(KitImport, PackagedVariBreaksKitMapsByNameWithItsHatChoke) {
     }
     EXPECT_FALSE(has(s, "\\(empty\\)")) << s;
     expectEveryPadPlays(dir, dir.file("vari.ovk"));
+}
+
+// Over every packaged kit (one lacks some samples: --skip-missing imports the
+// rest): no instrument sits on a pad whose note General MIDI gives to another
+// instrument of the kit, and an instrument of a drum on the pads' notes sits
+// on its own note unless another instrument of that drum holds it.
+TEST(KitImport, EveryPackagedKitKeepsGeneralMidiNotesForTheirDrums) {
+    if (!std::filesystem::exists(DRUMKITS)) {
+        GTEST_SKIP() << "hydrogen-drumkits is not installed";
+    }
+    const std::regex placed(R"(^  pad +\d+ \(note (\d+)\)  #(\d+) )");
+    const std::regex leftOut(R"(^  left out: #(\d+) )");
+    const std::regex drumTag(R"(\[drum (\d+))");
+    int imported = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(DRUMKITS)) {
+        const std::string kit = entry.path().filename().string();
+        SCOPED_TRACE(kit);
+        test::ScratchFolder dir;
+        const test::RunResult r =
+            test::run({ORVIK_TOOL_BINARY, "kit", "import", entry.path().string(), "-o",
+                       dir.file("k.ovk"), "--skip-missing"});
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        ++imported;
+        std::map<int, int> drumOf; // instrument number -> drum note, -1 for none
+        std::map<int, int> padOf;  // instrument number -> pad note
+        std::istringstream lines(r.output);
+        for (std::string line; std::getline(lines, line);) {
+            std::smatch m;
+            std::smatch d;
+            const int drumNote = std::regex_search(line, d, drumTag) ? std::stoi(d[1]) : -1;
+            if (std::regex_search(line, m, placed)) {
+                drumOf[std::stoi(m[2])] = drumNote;
+                padOf[std::stoi(m[2])] = std::stoi(m[1]);
+            } else if (std::regex_search(line, m, leftOut)) {
+                drumOf[std::stoi(m[1])] = drumNote;
+            }
+        }
+        ASSERT_FALSE(padOf.empty()) << r.output;
+        std::map<int, int> holder; // pad note -> instrument
+        for (const auto& [instrument, pad] : padOf) {
+            holder[pad] = instrument;
+        }
+        for (const auto& [instrument, pad] : padOf) {
+            if (drumOf[instrument] == pad) {
+                continue;
+            }
+            for (const auto& [other, drum] : drumOf) {
+                EXPECT_FALSE(other != instrument && drum == pad)
+                    << "#" << instrument << " sits on note " << pad << ", the drum of #" << other
+                    << "\n"
+                    << r.output;
+            }
+        }
+        for (const auto& [instrument, drum] : drumOf) {
+            if (drum >= 36 && drum <= 51 && padOf.count(instrument) != 0) {
+                EXPECT_TRUE(padOf[instrument] == drum || drumOf[holder[drum]] == drum)
+                    << "#" << instrument << " is drum " << drum << " but sits on "
+                    << padOf[instrument] << "\n"
+                    << r.output;
+            }
+        }
+    }
+    EXPECT_GT(imported, 0);
+}
+
+// TR-808 declares General MIDI notes that have no pad (35, 56, 70): the
+// import puts those drums on free pads and marks them, and render --map gm
+// plays each note on its own drum rather than on the pad its kind folds to
+// (35 on the other kick, 56 on the side stick's note, 70 on the closed hat).
+TEST(KitImport, MapGmPlaysEachDrumOnThePadImportedForIt) {
+    const std::string source = DRUMKITS + "/TR808EmulationKit";
+    if (!std::filesystem::exists(source + "/drumkit.xml")) {
+        GTEST_SKIP() << "hydrogen-drumkits is not installed";
+    }
+    test::ScratchFolder dir;
+    ASSERT_EQ(
+        test::run({ORVIK_TOOL_BINARY, "kit", "import", source, "-o", dir.file("808.ovk")}).exitCode,
+        0);
+    const std::string s = show(dir.file("808.ovk"));
+    EXPECT_TRUE(has(s, "^  16  Cowbell .* root  56 ")) << s;
+    test::writeMidiWithMido(dir.file("gm.mid"), 0, R"PY(
+t = mido.MidiTrack()
+for i, note in enumerate((35, 56, 70)):
+    t.append(mido.Message('note_on', channel=9, note=note, velocity=100, time=0 if i == 0 else 960))
+    t.append(mido.Message('note_off', channel=9, note=note, velocity=0, time=0))
+mid = mido.MidiFile(type=0, ticks_per_beat=480)
+mid.tracks.append(t)
+mid.save(path)
+)PY");
+    const test::RunResult r =
+        test::run({ORVIK_TOOL_BINARY, "render", dir.file("808.ovk"), dir.file("gm.mid"), "-o",
+                   dir.file("gm.wav"), "--map", "gm", "--strict", "--pad-stems", dir.file("pads")});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::vector<std::string> stems;
+    for (const auto& e : std::filesystem::directory_iterator(dir.file("pads"))) {
+        stems.push_back(e.path().filename().string());
+    }
+    std::sort(stems.begin(), stems.end());
+    EXPECT_EQ(stems,
+              (std::vector<std::string>{"06-Kick Long.wav", "15-Shaker.wav", "16-Cowbell.wav"}));
+}
+
+// Each pad's notes at velocities 127, 90 and 40, NOTE_SECONDS apart: the
+// pads and their notes come as argv[3:], pad note after pad note.
+constexpr double NOTE_SECONDS = 3.0;
+constexpr int REFERENCE_VELOCITIES[] = {127, 90, 40};
+constexpr const char* PEAK_NOTES = R"PY(
+t = mido.MidiTrack()
+t.append(mido.MetaMessage('set_tempo', tempo=500000, time=0))
+gap = 0
+for note in [int(n) for n in sys.argv[3:]]:
+    for v in (127, 90, 40):
+        t.append(mido.Message('note_on', channel=9, note=note, velocity=v, time=gap))
+        t.append(mido.Message('note_off', channel=9, note=note, velocity=0, time=240))
+        gap = 3 * 960 - 240
+mid = mido.MidiFile(type=0, ticks_per_beat=480)
+mid.tracks.append(t)
+mid.save(path)
+)PY";
+
+// An imported packaged kit against Hydrogen's own render of it (figures in
+// tests/tools/data, made with make-hydrogen-peaks.py): every pad's peak at
+// velocities 127, 90 and 40 lies within 1.5 dB of Hydrogen's, once the one
+// difference of the whole kit (master volumes, pan laws) is taken out.
+TEST(KitImport, PeaksFollowHydrogensOwnRenderAtEveryVelocity) {
+    const struct {
+        const char* name;
+        const char* figures;
+    } kits[] = {{"GMRockKit", "GMRockKit"}, {"The Black Pearl 1.0", "BlackPearl"}};
+    for (const auto& [name, figuresName] : kits) {
+        SCOPED_TRACE(name);
+        const std::string source = DRUMKITS + "/" + name;
+        const std::string figures =
+            std::string(ORVIK_TEST_DATA_DIR) + "/hydrogen-peaks-" + figuresName + ".txt";
+        if (!std::filesystem::exists(source + "/drumkit.xml")) {
+            GTEST_SKIP() << "hydrogen-drumkits is not installed";
+        }
+        std::map<std::string, std::map<int, double>> reference;
+        std::ifstream in(figures);
+        ASSERT_TRUE(in) << figures;
+        for (std::string line; std::getline(in, line);) {
+            const auto tab = line.find('\t');
+            if (line.empty() || line[0] == '#' || tab == std::string::npos) {
+                continue;
+            }
+            const auto tab2 = line.find('\t', tab + 1);
+            reference[line.substr(0, tab)][std::stoi(line.substr(tab + 1, tab2 - tab - 1))] =
+                std::stod(line.substr(tab2 + 1));
+        }
+
+        test::ScratchFolder dir;
+        const test::RunResult r =
+            test::run({ORVIK_TOOL_BINARY, "kit", "import", source, "-o", dir.file("kit.ovk")});
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        // The pads the import printed, with their notes and instruments.
+        const std::regex row(
+            R"(^  pad +\d+ \(note (\d+)\)  #\d+ +(.*?) +(by note|by name|in order) )",
+            std::regex::multiline);
+        std::vector<std::pair<int, std::string>> pads;
+        std::vector<std::string> argv{ORVIK_TEST_PYTHON, "-c"};
+        for (auto it = std::sregex_iterator(r.output.begin(), r.output.end(), row,
+                                            std::regex_constants::match_default);
+             it != std::sregex_iterator(); ++it) {
+            pads.emplace_back(std::stoi((*it)[1]), (*it)[2]);
+        }
+        ASSERT_FALSE(pads.empty()) << r.output;
+        std::vector<std::string> notes;
+        for (const auto& p : pads) {
+            ASSERT_EQ(reference.count(p.second), 1u) << p.second << " has no figures";
+            notes.push_back(std::to_string(p.first));
+        }
+        const std::string script =
+            std::string("import sys, mido\npath = sys.argv[1]\n") + PEAK_NOTES;
+        std::vector<std::string> call{ORVIK_TEST_PYTHON, "-c", script, dir.file("peaks.mid"), "0"};
+        call.insert(call.end(), notes.begin(), notes.end());
+        ASSERT_EQ(test::run(call).exitCode, 0);
+        const test::RunResult rendered =
+            test::run({ORVIK_TOOL_BINARY, "render", dir.file("kit.ovk"), dir.file("peaks.mid"),
+                       "-o", dir.file("peaks.wav")});
+        ASSERT_EQ(rendered.exitCode, 0) << rendered.output;
+        SF_INFO info{};
+        const std::vector<float> all = test::readFrames(dir.file("peaks.wav"), info);
+
+        struct Peak {
+            std::string instrument;
+            int velocity;
+            double orvik;
+            double hydrogen;
+        };
+        std::vector<Peak> peaks;
+        std::vector<double> differences;
+        for (std::size_t p = 0; p < pads.size(); ++p) {
+            for (std::size_t k = 0; k < std::size(REFERENCE_VELOCITIES); ++k) {
+                const std::size_t from = static_cast<std::size_t>(
+                    (p * std::size(REFERENCE_VELOCITIES) + k) * NOTE_SECONDS * info.samplerate);
+                const std::size_t to = from + static_cast<std::size_t>(info.samplerate / 2);
+                float peak = 0.0f;
+                for (std::size_t i = from * 2; i < to * 2 && i < all.size(); ++i) {
+                    peak = std::max(peak, std::fabs(all[i]));
+                }
+                const int v = REFERENCE_VELOCITIES[k];
+                peaks.push_back(
+                    {pads[p].second, v, 20.0 * std::log10(peak), reference[pads[p].second][v]});
+                differences.push_back(peaks.back().orvik - peaks.back().hydrogen);
+            }
+        }
+        std::vector<double> sorted = differences;
+        std::sort(sorted.begin(), sorted.end());
+        const double offset = sorted[sorted.size() / 2];
+        // ORVIK_PRINT_PEAKS=1 prints the comparison.
+        const bool print = std::getenv("ORVIK_PRINT_PEAKS") != nullptr;
+        if (print) {
+            std::printf("%s: ORVIK's render %+.2f dB from Hydrogen's for the whole kit\n", name,
+                        offset);
+        }
+        for (const Peak& p : peaks) {
+            if (print) {
+                std::printf("%-24s %3d  orvik %7.2f  hydrogen %7.2f  miss %+5.2f\n",
+                            p.instrument.c_str(), p.velocity, p.orvik - offset, p.hydrogen,
+                            p.orvik - offset - p.hydrogen);
+            }
+            EXPECT_NEAR(p.orvik - offset, p.hydrogen, 1.5)
+                << p.instrument << " at velocity " << p.velocity << ": ORVIK " << p.orvik
+                << " dBFS, Hydrogen " << p.hydrogen << " dBFS, kit offset " << offset;
+        }
+    }
 }
 
 } // namespace

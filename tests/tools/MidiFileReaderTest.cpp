@@ -154,5 +154,19 @@ TEST(MidiFileReader, SkipsWhatItDoesNotPlayAndKeepsEveryMessage) {
     }
 }
 
+// Two thousand tracks of one note each: every track read, in track order.
+TEST(MidiFileReader, ReadsEveryTrackOfAManyTrackFile) {
+    constexpr int TRACKS = 2001;
+    Bytes file = header(1, TRACKS, 96);
+    for (int t = 0; t < TRACKS; ++t) {
+        const Bytes one = track({0x00, 0x99, static_cast<std::uint8_t>(36 + t % 16), 100});
+        file.insert(file.end(), one.begin(), one.end());
+    }
+    const MidiFileReader::Contents c = MidiFileReader::read(file.data(), file.size());
+    ASSERT_EQ(c.messages.size(), static_cast<std::size_t>(TRACKS));
+    EXPECT_EQ(c.messages.back().track, TRACKS - 1);
+    EXPECT_EQ(c.messages.back().bytes[1], 36 + (TRACKS - 1) % 16);
+}
+
 } // namespace
 } // namespace orvik

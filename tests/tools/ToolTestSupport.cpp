@@ -90,6 +90,19 @@ void writeMidiWithMido(const std::string& path, int fmt, const std::string& snip
     ASSERT_EQ(r.exitCode, 0) << "python3-mido failed:\n" << r.output;
 }
 
+std::vector<float> readFrames(const std::string& path, SF_INFO& info) {
+    info = {};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    EXPECT_NE(f, nullptr) << path;
+    if (f == nullptr) {
+        return {};
+    }
+    std::vector<float> all(static_cast<std::size_t>(info.frames * info.channels));
+    sf_readf_float(f, all.data(), info.frames);
+    sf_close(f);
+    return all;
+}
+
 void runSox(const std::vector<std::string>& args) {
     std::vector<std::string> argv{ORVIK_TEST_SOX};
     argv.insert(argv.end(), args.begin(), args.end());

@@ -5,6 +5,8 @@
 // Shared helpers of the tool tests: a scratch folder per test, running
 // programs, and test material made by third-party writers.
 
+#include <sndfile.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -43,6 +45,10 @@ RunResult run(const std::vector<std::string>& argv,
 // Writes a Standard MIDI File with python3-mido from a Python snippet that
 // sees `mido`, `path` (the output file) and `fmt` (0 or 1); fails the test on error.
 void writeMidiWithMido(const std::string& path, int fmt, const std::string& snippet);
+
+// A sound file's interleaved frames as floats, its format in info; fails the
+// test (and returns nothing) when the file cannot be read.
+std::vector<float> readFrames(const std::string& path, SF_INFO& info);
 
 // Runs sox with the given arguments; fails the test on error.
 void runSox(const std::vector<std::string>& args);

@@ -3,13 +3,13 @@
 // The orvik command: renders MIDI files through the plug-in and makes and
 // inspects kit files.
 
-#include "tools/orvik/common/Interruption.h"
 #include "tools/orvik/common/ToolConstants.h"
 #include "tools/orvik/common/ToolError.h"
 #include "tools/orvik/import/KitImportCommand.h"
 #include "tools/orvik/kit/KitNewCommand.h"
 #include "tools/orvik/kit/KitSetCommand.h"
 #include "tools/orvik/kit/KitShowCommand.h"
+#include "tools/orvik/kit/ParamsCommand.h"
 #include "tools/orvik/render/RenderCommand.h"
 
 #include <CLI/CLI.hpp>
@@ -44,7 +44,7 @@ void addShapingOptions(CLI::App* cmd, orvik::SampleShaper::Options& o) {
 void addSettingOption(CLI::App* cmd, std::vector<std::string>& settings) {
     cmd->add_option("--set", settings,
                     "\"NAME=VALUE\": parameter NAME gets VALUE, as the plug-in shows it (50%, "
-                    "mono1, -12, poly, 250ms) or normalised (a plain number 0-1)")
+                    "mono1, -12, poly, 250ms, L30) or normalised (norm:0.5); see orvik params")
         ->take_all()
         ->allow_extra_args(false);
 }
@@ -70,8 +70,8 @@ int main(int argc, char** argv) { // NOLINT(bugprone-exception-escape)
                           "NN-NAME.wav");
     renderCmd
         ->add_option("--map", render.maps,
-                     "FROM=TO: play note FROM as note TO; \"gm\" folds the General MIDI drums "
-                     "onto the pads (notes 36-51)")
+                     "FROM=TO: play note FROM as note TO; \"gm\" plays the General MIDI drums "
+                     "on the pads made for them, the rest on the pad nearest in kind")
         ->take_all()
         ->allow_extra_args(false);
     renderCmd->add_flag("--strict", render.strict,
@@ -150,6 +150,9 @@ int main(int argc, char** argv) { // NOLINT(bugprone-exception-escape)
     CLI::App* kitShowCmd = kitCmd->add_subcommand("show", "Print what a kit file holds");
     kitShowCmd->add_option("kit", showPath, "Kit file (.ovk)")->required();
 
+    CLI::App* paramsCmd = app.add_subcommand(
+        "params", "List every parameter name with its range, default and value forms");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -157,7 +160,6 @@ int main(int argc, char** argv) { // NOLINT(bugprone-exception-escape)
         return app.exit(e) == 0 ? 0 : static_cast<int>(ExitCode::Usage);
     }
 
-    Interruption::install();
     try {
         if (renderCmd->parsed()) {
             RenderCommand::run(render);
@@ -169,6 +171,8 @@ int main(int argc, char** argv) { // NOLINT(bugprone-exception-escape)
             KitImportCommand::run(kitImport);
         } else if (kitShowCmd->parsed()) {
             KitShowCommand::run(showPath);
+        } else if (paramsCmd->parsed()) {
+            ParamsCommand::run();
         }
     } catch (const ToolError& e) {
         std::fflush(stdout);

@@ -3,6 +3,7 @@
 #include "platform/os/FileDialog.h"
 
 #include "platform/os/OsServices.h"
+#include "platform/os/win32/ModalDialogs.h"
 
 namespace orvik {
 

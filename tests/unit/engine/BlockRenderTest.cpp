@@ -205,6 +205,28 @@ std::string firstDifference(const std::vector<Frame>& want, const std::vector<Fr
     return {};
 }
 
+// The changes into every player, then one block: frame by frame on the
+// reference, block by block on each of `blocks`, whose doubles and pool
+// must be the reference's. Returns the reference's frames.
+std::vector<Frame> playAndCompare(Player& reference, const std::vector<Player*>& all,
+                                  const std::vector<std::unique_ptr<Player>>& blocks,
+                                  const int* laneChoices, const std::vector<Change>& changes,
+                                  int frames, const std::string& where) {
+    for (Player* p : all) {
+        for (const Change& c : changes) {
+            apply(p->rig, c);
+        }
+    }
+    const std::vector<Frame> want = reference.rig.block(frames, true);
+    const std::string pool = poolState(*reference.rig.engine);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        EXPECT_EQ(firstDifference(want, blocks[i]->rig.block(frames)), "")
+            << where << ", lanes " << laneChoices[i] << ", " << frames << " frames";
+        EXPECT_EQ(poolState(*blocks[i]->rig.engine), pool) << where << ", lanes " << laneChoices[i];
+    }
+    return want;
+}
+
 } // namespace
 
 TEST(BlockRender, RandomStreamsGiveTheFrameRendersDoublesAndPool) {
@@ -234,20 +256,10 @@ TEST(BlockRender, RandomStreamsGiveTheFrameRendersDoublesAndPool) {
             const int frames =
                 random.below(3) == 0 ? 1 + random.below(4096) : fixedSizes[random.below(11)];
             const std::vector<Change> changes = randomChanges(random, frames);
-            for (Player* p : all) {
-                for (const Change& c : changes) {
-                    apply(p->rig, c);
-                }
-            }
-            const std::vector<Frame> want = reference.rig.block(frames, true);
-            const std::string pool = poolState(*reference.rig.engine);
-            for (std::size_t i = 0; i < blocks.size(); ++i) {
-                const std::vector<Frame> got = blocks[i]->rig.block(frames);
-                ASSERT_EQ(firstDifference(want, got), "")
-                    << "rate " << rate << ", lanes " << laneChoices[i] << ", block " << b << " of "
-                    << frames;
-                ASSERT_EQ(poolState(*blocks[i]->rig.engine), pool)
-                    << "rate " << rate << ", lanes " << laneChoices[i] << ", block " << b;
+            playAndCompare(reference, all, blocks, laneChoices, changes, frames,
+                           "rate " + std::to_string(rate) + ", block " + std::to_string(b));
+            if (::testing::Test::HasFailure()) {
+                return;
             }
             // As the audio callback does: what is still queued moves to the next block's start.
             for (Player* p : all) {
@@ -259,5 +271,225 @@ TEST(BlockRender, RandomStreamsGiveTheFrameRendersDoublesAndPool) {
         }
         // The stream must keep voices busy, or the comparison proves little.
         EXPECT_GT(sounding, 400 * 3) << "rate " << rate;
+    }
+}
+
+namespace {
+
+// A random sample: noise, a loud square, near silence or a short click, of
+// a random length (sometimes a single frame) and rate.
+std::vector<std::int16_t> randomSample(Lcg& random) {
+    const int lengths[] = {1, 2, 63, 64, 65, 4095, 4096, 4097, 8193, 20000, 60000};
+    const int frames = random.below(2) == 0 ? lengths[random.below(11)] : 1 + random.below(50000);
+    const int kind = random.below(4);
+    std::vector<std::int16_t> s(static_cast<std::size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        int v = 0;
+        if (kind == 0) {
+            v = random.below(65536) - 32768;
+        } else if (kind == 1) {
+            v = (i / 37) % 2 == 0 ? 32767 : -32768;
+        } else if (kind == 2) {
+            v = random.below(5) - 2;
+        } else {
+            v = i < 40 ? 30000 - i * 700 : 0;
+        }
+        s[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(v);
+    }
+    return s;
+}
+
+// Every pad with a random sample (or none) and every pad parameter random;
+// the busiest pad always has a sample and is heard plainly (no mute, no
+// crunch), and `perturbed` flips one bit of each of its frames.
+void randomKit(EngineRig& rig, std::uint32_t seed, int busiest, bool perturbed) {
+    Lcg random{seed};
+    const std::uint32_t rates[] = {8000, 11025, 22050, 32000, 44100, 48000, 88200, 96000, 37000};
+    for (int pad = 0; pad < PAD_COUNT; ++pad) {
+        std::vector<std::int16_t> s = randomSample(random);
+        const std::uint32_t rate = rates[random.below(9)];
+        if (perturbed && pad == busiest) {
+            for (std::int16_t& frame : s) {
+                frame = static_cast<std::int16_t>(frame ^ 0x1000);
+            }
+        }
+        if (random.below(8) != 0 || pad == busiest) {
+            rig.load(pad, s, rate);
+        }
+        for (int kind = 0; kind < PARAMS_PER_PAD; ++kind) {
+            rig.setPad(pad, kind, random.unit());
+        }
+        // Mostly heard: a solo or a mute on every other pad would hide them.
+        rig.setPad(pad, KIND_SOLO, 0.0f);
+        if (random.below(6) != 0 || pad == busiest) {
+            rig.setPad(pad, KIND_MUTE, 0.0f);
+        }
+        if (pad == busiest) {
+            rig.setPad(pad, KIND_CRUNCH, 1.0f);
+            rig.setPad(pad, KIND_LEVEL, 0.8f);
+            rig.setPad(pad, KIND_VCA_ATTK, 0.0f);
+        }
+    }
+    rig.set(PARAM_MASTER_VOL, 0.3f + random.unit() * 0.7f);
+}
+
+// Notes and note-offs only: the kit stays what randomKit made it.
+std::vector<Change> randomNotes(Lcg& random, int frames) {
+    std::vector<Change> changes;
+    const int count = random.below(12);
+    for (int i = 0; i < count; ++i) {
+        const int note = FIRST_PAD_NOTE + random.below(PAD_COUNT);
+        const int delta = random.below(frames);
+        if (random.below(4) != 0) {
+            changes.push_back({Change::NOTE, note, 1 + random.below(127), 0.0f, delta});
+        } else {
+            changes.push_back({Change::NOTE_OFF, note, 0, 0.0f, delta});
+        }
+    }
+    return changes;
+}
+
+// The callback's block as floats, written or added onto what is there.
+std::vector<float> floatBlock(EngineRig& rig, int frames, bool accumulate,
+                              const std::vector<float>& before) {
+    std::vector<float> channels = before;
+    float* outputs[FRAME_CHANNELS];
+    for (int k = 0; k < FRAME_CHANNELS; ++k) {
+        outputs[k] = channels.data() + static_cast<std::size_t>(k) * frames;
+    }
+    const BusyGuard busy(rig.kit, BusyGuard::Wait::Spinning);
+    rig.engine->applyParameterChanges(false);
+    rig.engine->renderBlock(outputs, frames, accumulate);
+    return channels;
+}
+
+} // namespace
+
+// Random kits: every pad parameter and every sample random, random notes in
+// random blocks. The frame render is the reference; the block render at
+// every lane count must give its doubles (and, through the callback's float
+// outputs, its floats) and its pool. A kit that differs from the reference
+// in one bit of each frame of one sample must be caught by the same comparison.
+TEST(BlockRender, RandomKitsGiveTheFrameRendersDoublesAndFloats) {
+    const int laneChoices[] = {0, LANES_NARROW, LANES_WIDE};
+    for (std::uint32_t kit = 1; kit <= 6; ++kit) {
+        const int rate = kit % 2 == 0 ? 44100 : 96000;
+        Lcg random{1000u + kit};
+        // The pad played most: its sample is the perturbed one.
+        const int busiest = random.below(PAD_COUNT);
+        Player reference(rate);
+        randomKit(reference.rig, kit, busiest, false);
+        std::vector<std::unique_ptr<Player>> blocks;
+        for (int lanes : laneChoices) {
+            blocks.push_back(std::make_unique<Player>(rate));
+            blocks.back()->rig.engine->blockRenderer.setLanes(lanes);
+            randomKit(blocks.back()->rig, kit, busiest, false);
+        }
+        Player floats(rate);
+        randomKit(floats.rig, kit, busiest, false);
+        Player perturbed(rate);
+        randomKit(perturbed.rig, kit, busiest, true);
+        std::vector<Player*> all = {&reference, &floats, &perturbed};
+        for (auto& p : blocks) {
+            all.push_back(p.get());
+        }
+        bool perturbationSeen = false;
+        long sounding = 0;
+        for (int b = 0; b < 150; ++b) {
+            const int frames =
+                random.below(4) == 0 ? 1 + random.below(2048) : 1 + random.below(300);
+            std::vector<Change> changes = randomNotes(random, frames);
+            if (random.below(3) == 0) {
+                changes.push_back({Change::NOTE, FIRST_PAD_NOTE + busiest, 100, 0.0f, 0});
+            }
+            const std::vector<Frame> want =
+                playAndCompare(reference, all, blocks, laneChoices, changes, frames,
+                               "kit " + std::to_string(kit) + ", block " + std::to_string(b));
+            if (::testing::Test::HasFailure()) {
+                return;
+            }
+            const bool accumulate = b % 2 == 1;
+            std::vector<float> before(static_cast<std::size_t>(frames) * FRAME_CHANNELS);
+            for (std::size_t i = 0; i < before.size(); ++i) {
+                before[i] = static_cast<float>(static_cast<int>(i % 7) - 3) * 0.125f;
+            }
+            const std::vector<float> got = floatBlock(floats.rig, frames, accumulate, before);
+            for (int k = 0; k < FRAME_CHANNELS; ++k) {
+                for (int n = 0; n < frames; ++n) {
+                    const std::size_t at = static_cast<std::size_t>(k) * frames + n;
+                    const float one = static_cast<float>(want[static_cast<std::size_t>(n)][k]);
+                    const float expected = accumulate ? before[at] + one : one;
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(got[at]),
+                              std::bit_cast<std::uint32_t>(expected))
+                        << "kit " << kit << ", block " << b << ", frame " << n << ", output " << k;
+                }
+            }
+            if (!firstDifference(want, perturbed.rig.block(frames)).empty()) {
+                perturbationSeen = true;
+            }
+            for (Player* p : all) {
+                p->rig.engine->endBlock();
+            }
+            for (const VoiceList& l : reference.rig.engine->padLists) {
+                sounding += l.size();
+            }
+        }
+        EXPECT_TRUE(perturbationSeen)
+            << "kit " << kit << ": one bit of pad " << busiest << "'s sample went unnoticed";
+        EXPECT_GT(sounding, 150 * 2) << "kit " << kit;
+    }
+}
+
+// The loudness index rounds half to even. Attacks of 8192 frames at full
+// level put every other frame's index on an exact half (level 2^-13 k times
+// 4096 is k / 2): the frame render must round those as the general rounding
+// does, and the block render, whose vector kernels round four voices at a
+// time, must give the same doubles. Index 0 is silence, so rounding 0.5 up
+// is heard at once.
+TEST(BlockRender, LoudnessIndexRoundsExactHalvesToEven) {
+    constexpr int ATTACK = 8192;
+    constexpr int VOICES = 4;
+    const int laneChoices[] = {-1, 0, LANES_NARROW, LANES_WIDE}; // -1: the frame render
+    std::vector<std::vector<Frame>> outputs;
+    int halves = 0;
+    for (int lanes : laneChoices) {
+        EngineRig rig(44100);
+        if (lanes >= 0) {
+            rig.engine->blockRenderer.setLanes(lanes);
+        }
+        std::vector<std::int16_t> loud(40000, 20000);
+        for (int pad = 0; pad < VOICES; ++pad) {
+            rig.load(pad, loud);
+            rig.setPad(pad, KIND_LEVEL, 1.0f);
+            rig.setPad(pad, KIND_VCA_VEL, 0.0f);
+            rig.note(FIRST_PAD_NOTE + pad);
+        }
+        rig.block(1, lanes < 0);
+        for (int pad = 0; pad < VOICES; ++pad) {
+            for (int v : rig.padVoices(pad)) {
+                Envelope& amp = rig.voice(v).ampEnv;
+                ASSERT_EQ(amp.setup(ATTACK, amp.decay, amp.sustain, amp.release), RESULT_OK);
+                amp.start();
+            }
+        }
+        std::vector<Frame> all;
+        const int blockFrames = lanes < 0 ? 1 : 50;
+        for (int b = 0; b < 2000 / blockFrames; ++b) {
+            const int frames = blockFrames;
+            for (const Frame& f : rig.block(frames, lanes < 0)) {
+                all.push_back(f);
+            }
+            if (lanes < 0) {
+                const Voice& v = rig.voice(rig.padVoices(0).front());
+                const double amp = v.level * v.ampEnvOut * GAIN_CURVE_TOP;
+                halves += amp - static_cast<int>(amp) == 0.5 ? 1 : 0;
+                ASSERT_EQ(v.ampIndex, roundHalfEvenToInt(amp)) << "frame " << b << ": " << amp;
+            }
+        }
+        outputs.push_back(all);
+    }
+    EXPECT_GE(halves, 500);
+    for (std::size_t i = 1; i < outputs.size(); ++i) {
+        EXPECT_EQ(firstDifference(outputs[0], outputs[i]), "") << "lanes " << laneChoices[i];
     }
 }

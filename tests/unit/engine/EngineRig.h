@@ -4,7 +4,7 @@
 
 // The engine the engine tests drive: the kit with its default parameters at
 // a chosen rate with program 0 applied, a stand-in for the editor (closed
-// unless a test opens it), samples put straight into pad slots, parameter
+// unless a test opens it), samples swapped into pads as a checked file is, parameter
 // writes as the host makes them, MIDI through the intake, blocks rendered as
 // the audio callback renders them (busy flag, parameter pass, frames), and
 // the kit image as bytes.
@@ -12,6 +12,7 @@
 #include "engine/EditorLink.h"
 #include "engine/SoundEngine.h"
 #include "files/SampleSlot.h"
+#include "params/BusyGuard.h"
 #include "params/Kit.h"
 #include "params/ParameterTemplates.h"
 
@@ -79,7 +80,6 @@ public:
     bool isOpen() const override { return open; }
     char* padName(int pad) override { return names[pad]; }
     void showPadName(int, const char*) override { ++shown; }
-    int selectedPad() const override { return selected; }
     void setSelectedPad(int pad) override { selected = pad; }
     void refreshSelectedPad(int) override { ++refreshes; }
     void refreshPadStrips() override { ++refreshes; }
@@ -108,7 +108,8 @@ public:
     }
     void setPad(int pad, int kind, float value) { set(PARAMS_PER_PAD * pad + kind, value); }
 
-    // Puts a 16-bit mono sample into pad p.
+    // Puts a 16-bit mono sample into pad p the way a load does once the file is read (any
+    // rate: no file reader halves it); the voices stop.
     void load(int pad, const std::vector<std::int16_t>& frames, std::uint32_t rate = 44100) {
         SampleSlot slot;
         slot.rate = rate;
@@ -119,8 +120,7 @@ public:
         for (std::size_t i = 0; i < frames.size(); ++i) {
             slot.frames[i] = frames[i];
         }
-        engine->installPadSample(pad, slot);
-        engine->resetVoicePool();
+        engine->swapPadSample(pad, slot);
     }
 
     void note(int note, int velocity = 100, int delta = 0) {
@@ -143,7 +143,7 @@ public:
     // frame by frame with the reference render).
     std::vector<Frame> block(int frames, bool frameByFrame = false) {
         std::vector<Frame> out(static_cast<std::size_t>(frames));
-        kit.lockSpinning();
+        const BusyGuard busy(kit, BusyGuard::Wait::Spinning);
         engine->applyParameterChanges(false);
         if (frameByFrame) {
             for (int i = 0; i < frames; ++i) {
@@ -163,7 +163,6 @@ public:
                 }
             }
         }
-        kit.unlock();
         return out;
     }
 

@@ -11,33 +11,41 @@
 
 using namespace orvik;
 
+// The tables are built by the rate change for its rate, once: every voice shares them, the
+// same rate again keeps them, and a rate the top cutoff does not fit leaves none.
 TEST(FilterTableCache, BuiltOncePerRateAndRebuiltAfterARateChange) {
     ParameterTemplates templates;
     Kit kit(PROGRAM_COUNT, PARAM_COUNT, "ORVIK Kit", templates.table());
     SoundEngine engine(&kit);
     ASSERT_EQ(engine.init(44100), 0);
-    const FilterSpec spec = FilterSpec::voiceSpec();
-
-    engine.sampleRate = 44100;
-    float* lp = engine.buildFilterTable(FILTER_LOW_PASS, spec);
-    float* hp = engine.buildFilterTable(FILTER_HIGH_PASS, spec);
+    ASSERT_EQ(engine.setSampleRate(44100), 0);
+    const float* lp = engine.filterTableFor(FILTER_LOW_PASS);
+    const float* hp = engine.filterTableFor(FILTER_HIGH_PASS);
     ASSERT_NE(lp, nullptr);
     ASSERT_NE(hp, nullptr);
     EXPECT_NE(lp, hp);
-    EXPECT_EQ(engine.buildFilterTable(FILTER_LOW_PASS, spec), lp);
     EXPECT_EQ(engine.filterTableRate[0], 44100);
+    for (const Voice& v : engine.voices) {
+        EXPECT_EQ(v.filterTable[0], lp);
+        EXPECT_EQ(v.filterTable[1], hp);
+    }
+    ASSERT_EQ(engine.setSampleRate(44100), 0);
+    EXPECT_EQ(engine.filterTableFor(FILTER_LOW_PASS), lp);
+    EXPECT_EQ(engine.filterTableFor(FILTER_HIGH_PASS), hp);
     const float lpFirst44 = lp[0];
 
-    engine.sampleRate = 48000;
-    float* lp48 = engine.buildFilterTable(FILTER_LOW_PASS, spec);
+    ASSERT_EQ(engine.setSampleRate(48000), 0);
+    const float* lp48 = engine.filterTableFor(FILTER_LOW_PASS);
     ASSERT_NE(lp48, nullptr);
     EXPECT_EQ(engine.filterTableRate[0], 48000);
     EXPECT_NE(lp48[0], lpFirst44); // coefficients of the new rate
 
-    engine.sampleRate = 22050; // the top cutoff lies above this rate's Nyquist frequency
-    EXPECT_EQ(engine.buildFilterTable(FILTER_LOW_PASS, spec), nullptr);
+    // The top cutoff lies above this rate's Nyquist frequency.
+    EXPECT_EQ(engine.setSampleRate(22050), RESULT_FILTER_TABLE);
+    EXPECT_EQ(engine.filterTableFor(FILTER_LOW_PASS), nullptr);
     EXPECT_EQ(engine.filterTableRate[0], 0);
-    EXPECT_EQ(engine.buildFilterTable(2, spec), nullptr);
+    EXPECT_EQ(engine.filterTableFor(2), nullptr);
+    EXPECT_EQ(engine.filterTableFor(-1), nullptr);
 }
 
 TEST(FilterTableCache, AFailedRateChangeSilencesTheEngineUntilARateWorks) {
@@ -47,8 +55,8 @@ TEST(FilterTableCache, AFailedRateChangeSilencesTheEngineUntilARateWorks) {
     ASSERT_EQ(engine.init(44100), 0);
     ASSERT_EQ(engine.setSampleRate(44100), 0);
     ASSERT_TRUE(engine.isReady());
-    // The first voice frees the 44100 tables and cannot build new ones; the
-    // other voices still hold the old pointers, so the engine must not render.
+    // The 44100 tables go and no new ones can be built; the voices still hold the old
+    // pointers, so the engine must not render.
     EXPECT_EQ(engine.setSampleRate(22050), RESULT_FILTER_TABLE);
     EXPECT_FALSE(engine.isReady());
     EXPECT_EQ(engine.setSampleRate(48000), 0);

@@ -336,7 +336,7 @@ TEST_F(KitImage, TheKitDialogsSaveAndOpenTheChosenFile) {
 
     // A name typed without an extension gets the kit extension.
     dialog.answer(path("Groove"));
-    rig.engine->saveKitDialog();
+    rig.engine->saveKitFile(askDialog(rig.engine->kitDialogRequest(), true).c_str());
     EXPECT_EQ(readFile(path("Groove.ovk")), kit);
     const std::vector<std::string> expected = {
         "--file-selection",
@@ -348,14 +348,21 @@ TEST_F(KitImage, TheKitDialogsSaveAndOpenTheChosenFile) {
     EXPECT_EQ(dialog.arguments(), expected);
 
     EngineRig other;
+    // The editor's KIT L: the open dialog, then the file it chose; a cancel opens nothing.
+    const auto openKit = [&] {
+        const std::string chosen = askDialog(other.engine->kitDialogRequest(), false);
+        if (!chosen.empty()) {
+            other.engine->loadKitFile(chosen.c_str());
+        }
+    };
     dialog.cancel();
-    other.engine->loadKitDialog();
+    openKit();
     EXPECT_EQ(other.engine->padSampleData[0], nullptr);
     dialog.answer(path("Groove.ovk"));
-    other.engine->loadKitDialog();
+    openKit();
     EXPECT_EQ(other.image(), kit);
     // The next dialog starts in the folder of the kit that opened.
-    other.engine->loadKitDialog();
+    openKit();
     const std::vector<std::string> args = dialog.arguments();
     ASSERT_GE(args.size(), 3u);
     EXPECT_EQ(args[2], "--filename=" + folder.string() + "/");

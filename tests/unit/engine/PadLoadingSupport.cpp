@@ -3,14 +3,17 @@
 #include "PadLoadingSupport.h"
 
 #include "files/FileConstants.h"
+#include "platform/os/FileDialog.h"
 
 #include <sndfile.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <thread>
 
 namespace orvik::test {
 
@@ -91,6 +94,16 @@ std::vector<float> defaultValues(EngineRig& rig) {
 std::uint32_t le32At(const Bytes& b, std::size_t o) {
     return static_cast<std::uint32_t>(b[o]) | static_cast<std::uint32_t>(b[o + 1]) << 8 |
            static_cast<std::uint32_t>(b[o + 2]) << 16 | static_cast<std::uint32_t>(b[o + 3]) << 24;
+}
+
+std::string askDialog(const FileDialogRequest& request, bool save) {
+    FileDialog dialog;
+    FileDialog::State state = dialog.start(request, save);
+    while (state == FileDialog::State::Running) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        state = dialog.poll();
+    }
+    return state == FileDialog::State::Chosen ? std::string(dialog.path()) : std::string();
 }
 
 StandInDialog::StandInDialog(const std::string& folder, const std::string& program, bool only)

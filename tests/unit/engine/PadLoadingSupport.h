@@ -5,6 +5,7 @@
 // Helpers for the pad loading and kit image tests: sample files written by libsndfile, kit
 // images built byte by byte, and stand-in dialog programs placed first on PATH.
 
+#include "platform/os/FileDialogs.h"
 #include "tests/support/SampleTestSupport.h"
 #include "tests/unit/engine/EngineRig.h"
 
@@ -36,6 +37,10 @@ struct PadRecord {
 Bytes buildImage(const std::vector<float>& values, const std::vector<PadRecord>& pads);
 std::vector<float> defaultValues(EngineRig& rig);
 std::uint32_t le32At(const Bytes& b, std::size_t offset);
+
+// What the editor does with a file dialog: starts it with the request and polls it until it
+// has an answer. The chosen path, or empty for a cancel (or no dialog program).
+std::string askDialog(const FileDialogRequest& request, bool save);
 
 // A stand-in dialog program: writes its arguments, one per line, to `argsFile` and answers
 // `answer` (or, when empty, cancels with exit status 1).

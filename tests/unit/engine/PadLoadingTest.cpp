@@ -7,6 +7,7 @@
 #include "tests/unit/engine/PadLoadingSupport.h"
 
 #include "files/FileConstants.h"
+#include "params/BusyGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -110,15 +111,15 @@ TEST_F(PadLoading, ClearEmptiesOnlyThatPadAndStopsTheVoices) {
     load(1, goodPath);
     load(2, goodPath);
     // A voice taken from the pool, as a sounding note holds it.
-    VoiceNode* node = rig.engine->getFreeList().head;
-    rig.engine->getFreeList().remove(node);
-    rig.engine->padList(1).append(node);
+    VoiceNode* node = rig.engine->freeList.head;
+    rig.engine->freeList.remove(node);
+    rig.engine->padLists[1].append(node);
 
     rig.engine->clearPadSample(1);
     EXPECT_EQ(rig.engine->padSampleData[1], nullptr);
     EXPECT_NE(rig.engine->padSampleData[2], nullptr);
-    EXPECT_TRUE(rig.engine->padList(1).isEmpty());
-    EXPECT_EQ(rig.engine->getFreeList().size(), rig.engine->getVoiceLimit());
+    EXPECT_TRUE(rig.engine->padLists[1].isEmpty());
+    EXPECT_EQ(rig.engine->freeList.size(), rig.engine->voiceLimit);
 
     // Clearing an empty pad changes nothing else.
     rig.engine->clearPadSample(1);
@@ -135,7 +136,8 @@ TEST_F(PadLoading, TheFileIsReadBeforeTheBusyFlagIsTaken) {
     ASSERT_GE(watch, 0);
     ASSERT_GE(inotify_add_watch(watch, goodPath.c_str(), IN_CLOSE_NOWRITE), 0);
 
-    ASSERT_TRUE(rig.kit.tryLock());
+    BusyGuard busy(rig.kit, BusyGuard::Wait::Try);
+    ASSERT_TRUE(busy.owns());
     std::atomic<bool> done{false};
     char name[PAD_NAME_SIZE] = {};
     std::thread loader([&] {
@@ -149,11 +151,19 @@ TEST_F(PadLoading, TheFileIsReadBeforeTheBusyFlagIsTaken) {
     EXPECT_TRUE(rig.engine->isReady());
     EXPECT_FALSE(done.load());
     EXPECT_EQ(rig.engine->padSampleData[6], nullptr);
-    rig.kit.unlock();
+    busy.release();
     loader.join();
     close(watch);
     EXPECT_STREQ(name, "Kick 01");
     EXPECT_NE(rig.engine->padSampleData[6], nullptr);
+}
+
+// The editor's L: the open dialog with the engine's request, then the load of its answer.
+void loadThroughDialog(SoundEngine& engine, int pad, char* name) {
+    const std::string chosen = askDialog(engine.sampleDialogRequest(), false);
+    if (!chosen.empty()) {
+        engine.loadPadSampleFromPath(pad, chosen.c_str(), name);
+    }
 }
 
 TEST_F(PadLoading, TheOpenDialogChoosesTheFileAndStartsInTheLastGoodFolder) {
@@ -164,7 +174,7 @@ TEST_F(PadLoading, TheOpenDialogChoosesTheFileAndStartsInTheLastGoodFolder) {
     load(3, goodPath);
     std::strcpy(name, "Kick 01");
     dialog.cancel();
-    rig.engine->loadPadSample(3, name);
+    loadThroughDialog(*rig.engine, 3, name);
     EXPECT_STREQ(name, "Kick 01");
     EXPECT_NE(rig.engine->padSampleData[3], nullptr);
     const std::vector<std::string> args = dialog.arguments();
@@ -181,11 +191,11 @@ TEST_F(PadLoading, TheOpenDialogChoosesTheFileAndStartsInTheLastGoodFolder) {
     // A failed load leaves the folder of the last good one.
     writeSampleFile(path("bad/stereo.wav"), ramp(50, 1), 44100, 2);
     dialog.answer(path("bad/stereo.wav"));
-    rig.engine->loadPadSample(3, name);
+    loadThroughDialog(*rig.engine, 3, name);
     EXPECT_STREQ(name, "Not Mono!");
     EXPECT_EQ(rig.engine->padSampleData[3], nullptr);
     dialog.answer(goodPath);
-    rig.engine->loadPadSample(3, name);
+    loadThroughDialog(*rig.engine, 3, name);
     EXPECT_STREQ(name, "Kick 01");
     EXPECT_NE(rig.engine->padSampleData[3], nullptr);
     const std::vector<std::string> again = dialog.arguments();
@@ -197,7 +207,7 @@ TEST_F(PadLoading, WithoutZenityKdialogAsksAndWithNeitherTheDialogCancels) {
         StandInDialog dialog(path("kde"), "kdialog", true);
         dialog.answer(goodPath);
         char name[PAD_NAME_SIZE] = {};
-        rig.engine->loadPadSample(0, name);
+        loadThroughDialog(*rig.engine, 0, name);
         EXPECT_STREQ(name, "Kick 01");
         const std::vector<std::string> args = dialog.arguments();
         ASSERT_GE(args.size(), 4u);
@@ -211,7 +221,7 @@ TEST_F(PadLoading, WithoutZenityKdialogAsksAndWithNeitherTheDialogCancels) {
         const std::string saved = old ? old : "";
         setenv("PATH", path("empty").c_str(), 1);
         char name[PAD_NAME_SIZE] = "Kick 01";
-        rig.engine->loadPadSample(0, name);
+        loadThroughDialog(*rig.engine, 0, name);
         setenv("PATH", saved.c_str(), 1);
         EXPECT_STREQ(name, "Kick 01");
         EXPECT_NE(rig.engine->padSampleData[0], nullptr);

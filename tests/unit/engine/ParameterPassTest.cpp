@@ -65,7 +65,7 @@ TEST(ParameterPass, FirstPassWritesEveryDefaultText) {
     for (int i = 0; i < PARAM_COUNT; ++i) {
         EXPECT_EQ(f.param(i).changed, 0) << i;
     }
-    EXPECT_EQ(f.engine->getVoiceLimit(), 64);
+    EXPECT_EQ(f.engine->voiceLimit, 64);
     EXPECT_EQ(f.engine->masterGain, f.engine->getGainCurve()[2048]);
     EXPECT_EQ(f.engine->globalEdit, 0);
     EXPECT_EQ(f.engine->padChokeGroup[9], -1);
@@ -170,10 +170,10 @@ TEST(ParameterPass, KindsMapToEngineUnitsAndTexts) {
         {pad(KIND_SOLO), 1.0f, 1, 0, "on", [&] { EXPECT_EQ(e.padSolo[p], 1); }},
         {PARAM_MAX_VOICES, 0.5f, 32, 0, "32",
          [&] {
-             EXPECT_EQ(e.getVoiceLimit(), 32);
-             EXPECT_EQ(e.getFreeList().size(), 32);
+             EXPECT_EQ(e.voiceLimit, 32);
+             EXPECT_EQ(e.freeList.size(), 32);
          }},
-        {PARAM_MAX_VOICES, 0.0f, 1, 0, "1", [&] { EXPECT_EQ(e.getFreeList().size(), 1); }},
+        {PARAM_MAX_VOICES, 0.0f, 1, 0, "1", [&] { EXPECT_EQ(e.freeList.size(), 1); }},
         {PARAM_SELECTOR, 1.0f, 15, 0, "15", [&] { EXPECT_EQ(e.selectedPad, 15); }},
         {PARAM_MASTER_VOL, 0.5f, 0, e.getGainCurve()[2048], "50.0",
          [&] { EXPECT_EQ(e.masterGain, e.getGainCurve()[2048]); }},
@@ -252,9 +252,9 @@ TEST(ParameterPass, UnchangedGatedKindsDoNotResetTheVoicePool) {
     PassFixture f;
     f.pass();
     SoundEngine& e = *f.engine;
-    VoiceNode* node = e.getFreeList().head;
-    e.getFreeList().remove(node);
-    e.padList(6).append(node);
+    VoiceNode* node = e.freeList.head;
+    e.freeList.remove(node);
+    e.padLists[6].append(node);
     node->pad = 6;
 
     const std::pair<int, float> sameAsBefore[] = {
@@ -267,16 +267,16 @@ TEST(ParameterPass, UnchangedGatedKindsDoNotResetTheVoicePool) {
     for (const auto& [index, value] : sameAsBefore) {
         f.set(index, value);
         f.pass();
-        EXPECT_EQ(e.padList(6).head, node) << f.param(index).name;
-        EXPECT_EQ(e.getFreeList().size(), VOICE_COUNT - 1) << f.param(index).name;
+        EXPECT_EQ(e.padLists[6].head, node) << f.param(index).name;
+        EXPECT_EQ(e.freeList.size(), VOICE_COUNT - 1) << f.param(index).name;
     }
     EXPECT_STREQ(f.padParam(6, KIND_CHOKE_GROUP).display, "None");
     EXPECT_STREQ(f.param(PARAM_MAX_VOICES).display, "64");
 
     // A forced pass applies them anyway.
     e.applyParameterChanges(true);
-    EXPECT_TRUE(e.padList(6).isEmpty());
-    EXPECT_EQ(e.getFreeList().size(), VOICE_COUNT);
+    EXPECT_TRUE(e.padLists[6].isEmpty());
+    EXPECT_EQ(e.freeList.size(), VOICE_COUNT);
 }
 
 TEST(ParameterPass, NothingPendingTouchesNothing) {
@@ -286,9 +286,9 @@ TEST(ParameterPass, NothingPendingTouchesNothing) {
     e.masterGain = 0.123;
     e.padOutput[2] = 4;
     e.voiceLimit = 7;
-    VoiceNode* node = e.getFreeList().head;
-    e.getFreeList().remove(node);
-    e.padList(2).append(node);
+    VoiceNode* node = e.freeList.head;
+    e.freeList.remove(node);
+    e.padLists[2].append(node);
     f.param(50).setDisplay("stale");
     f.param(50).mappedInt = 99;
 
@@ -296,7 +296,7 @@ TEST(ParameterPass, NothingPendingTouchesNothing) {
     EXPECT_EQ(e.masterGain, 0.123);
     EXPECT_EQ(e.padOutput[2], 4);
     EXPECT_EQ(e.voiceLimit, 7);
-    EXPECT_EQ(e.padList(2).head, node);
+    EXPECT_EQ(e.padLists[2].head, node);
     EXPECT_STREQ(f.param(50).display, "stale");
     EXPECT_EQ(f.param(50).mappedInt, 99);
 }

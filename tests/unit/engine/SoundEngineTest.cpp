@@ -34,10 +34,7 @@ public:
         NoteEvent event;
     };
 
-    bool handleEvent(const NoteEvent& event) override {
-        handled.push_back({block, frame, event});
-        return true;
-    }
+    void handleEvent(const NoteEvent& event) override { handled.push_back({block, frame, event}); }
 
     void renderBlock(int frames, double* out) {
         for (frame = 0; frame < frames; ++frame) {
@@ -144,17 +141,17 @@ TEST(SoundEngine, SampleRateCodesAndVoicePool) {
         EXPECT_EQ(engine->setSampleRate(c.rate), c.code) << c.rate;
         EXPECT_EQ(engine->isReady(), c.code == RESULT_OK) << c.rate;
         for (int p = 0; p < PAD_COUNT; ++p) {
-            EXPECT_TRUE(engine->padList(p).isEmpty());
+            EXPECT_TRUE(engine->padLists[p].isEmpty());
         }
         for (int n = 0; n < MIDI_NOTE_COUNT; ++n) {
-            EXPECT_TRUE(engine->noteList(n).isEmpty());
+            EXPECT_TRUE(engine->noteLists[n].isEmpty());
         }
         // On failure the free list holds the voices appended before the failing
         // one: voice 0 fails at once.
         const int expectedFree = c.code == RESULT_OK ? 10 : 1;
-        EXPECT_EQ(engine->getFreeList().size(), expectedFree) << c.rate;
+        EXPECT_EQ(engine->freeList.size(), expectedFree) << c.rate;
         int expectedVoice = 0;
-        for (VoiceNode* n = engine->getFreeList().head; n != nullptr; n = n->next[0]) {
+        for (VoiceNode* n = engine->freeList.head; n != nullptr; n = n->next[0]) {
             EXPECT_EQ(n->voice, expectedVoice++);
             EXPECT_EQ(n->pad, -1);
             EXPECT_EQ(n->note, -1);

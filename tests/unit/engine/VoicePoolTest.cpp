@@ -37,7 +37,6 @@ public:
     bool isOpen() const override { return true; }
     char* padName(int) override { return name; }
     void showPadName(int, const char*) override {}
-    int selectedPad() const override { return 0; }
     void setSelectedPad(int) override {}
     void refreshSelectedPad(int) override {}
     void refreshPadStrips() override {}

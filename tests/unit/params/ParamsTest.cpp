@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 the ORVIK developers
+#include "params/BusyGuard.h"
 #include "params/Kit.h"
 #include "params/ParameterTemplates.h"
 
@@ -102,17 +103,35 @@ TEST(Kit, ProgramsOwnTheirCopies) {
     EXPECT_NE(kit.getProgramParams(0)[5], t.table()[5]);
 }
 
-TEST(Kit, BusyFlagIsATestAndSet) {
+// The guard holds the flag for its scope; a Try guard that finds it taken holds nothing and
+// releases nothing; an early release ends the hold once.
+TEST(Kit, BusyGuardHoldsTheFlagForItsScope) {
     ParameterTemplates t;
     Kit kit(PROGRAM_COUNT, PARAM_COUNT, "ORVIK Kit", t.table());
-    EXPECT_TRUE(kit.tryLock());
-    EXPECT_FALSE(kit.tryLock());
-    kit.unlock();
-    EXPECT_TRUE(kit.tryLock());
-    kit.unlock();
-    kit.lockSpinning();
-    EXPECT_TRUE(kit.isLocked());
-    kit.unlock();
+    {
+        const BusyGuard first(kit, BusyGuard::Wait::Try);
+        EXPECT_TRUE(first.owns());
+        {
+            const BusyGuard second(kit, BusyGuard::Wait::Try);
+            EXPECT_FALSE(second.owns());
+        }
+        EXPECT_TRUE(kit.isLocked());
+    }
+    EXPECT_FALSE(kit.isLocked());
+    for (const BusyGuard::Wait wait : {BusyGuard::Wait::Spinning, BusyGuard::Wait::Yielding}) {
+        BusyGuard guard(kit, wait);
+        EXPECT_TRUE(guard.owns());
+        EXPECT_TRUE(kit.isLocked());
+        guard.release();
+        guard.release();
+        EXPECT_FALSE(guard.owns());
+        EXPECT_FALSE(kit.isLocked());
+        const BusyGuard again(kit, BusyGuard::Wait::Try);
+        EXPECT_TRUE(again.owns());
+    }
+    EXPECT_FALSE(kit.isLocked());
+    const BusyGuard none(nullptr, BusyGuard::Wait::Spinning);
+    EXPECT_FALSE(none.owns());
 }
 
 TEST(Kit, CopyProgramOutOfRangeOrSameChangesNothing) {

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 the ORVIK developers
 // Replaces the allocation functions of the test program and counts every call made on a
-// thread marked as the audio thread. Everything goes through malloc and free, so the
-// sanitizers still watch every block.
+// thread marked as the audio thread, and every call made while a watched busy flag is held.
+// Everything goes through malloc and free, so the sanitizers still watch every block.
 #include "AudioAllocationProbe.h"
+
+#include "params/Kit.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -12,17 +14,27 @@
 namespace {
 thread_local bool audioThread = false;
 std::atomic<std::size_t> audioCalls{0};
+std::atomic<const orvik::Kit*> watchedKit{nullptr};
+std::atomic<std::size_t> flagCalls{0};
 
-void* allocate(std::size_t size) noexcept {
+void count() noexcept {
     if (audioThread) {
         audioCalls.fetch_add(1);
     }
+    const orvik::Kit* kit = watchedKit.load();
+    if (kit != nullptr && kit->isLocked()) {
+        flagCalls.fetch_add(1);
+    }
+}
+
+void* allocate(std::size_t size) noexcept {
+    count();
     return std::malloc(size == 0 ? 1 : size);
 }
 
 void release(void* p) noexcept {
-    if (audioThread && p != nullptr) {
-        audioCalls.fetch_add(1);
+    if (p != nullptr) {
+        count();
     }
     std::free(p);
 }
@@ -42,6 +54,13 @@ void markAudioThread(bool on) {
 }
 std::size_t audioThreadAllocatorCalls() {
     return audioCalls.load();
+}
+void watchBusyFlag(const Kit* kit) {
+    watchedKit.store(kit);
+    flagCalls.store(0);
+}
+std::size_t callsUnderBusyFlag() {
+    return flagCalls.load();
 }
 } // namespace orvik::test
 

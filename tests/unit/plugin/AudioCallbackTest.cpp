@@ -109,7 +109,7 @@ TEST_F(AudioCallbackTest, DisplayRequestsRunThePassFirst) {
     char text[64];
     plugin->getParameterDisplay(26 * 3 + 0, text);
     EXPECT_STREQ(text, "2");
-    EXPECT_EQ(engine->getPadOutput(3), 3);
+    EXPECT_EQ(engine->padOutput[3], 3);
     EXPECT_FALSE(plugin->getKit()->isLocked());
 }
 
@@ -151,9 +151,7 @@ TEST_F(AudioCallbackTest, AOneSecondSampleLastsOneSecondAtEveryAcceptedRate) {
         sample.frames[i] = static_cast<std::int16_t>(
             std::lround(12000.0 * std::sin(2.0 * 3.14159265358979 * CYCLES * i / SAMPLE_RATE)));
     }
-    plugin->getKit()->lockSpinning();
-    engine->installPadSample(0, sample);
-    plugin->getKit()->unlock();
+    engine->swapPadSample(0, sample);
 
     struct Case {
         int rate;
@@ -212,9 +210,7 @@ TEST_F(AudioCallbackTest, AFailedRateChangeStaysSilentAfterAChunkTransfer) {
     for (int i = 0; i < sample.frameCount; ++i) {
         sample.frames[i] = 12000;
     }
-    plugin->getKit()->lockSpinning();
-    engine->installPadSample(0, sample);
-    plugin->getKit()->unlock();
+    engine->swapPadSample(0, sample);
 
     plugin->setSampleRate(32000.0f); // refused by the engine
     void* chunk = nullptr;

@@ -2,8 +2,9 @@
 // Copyright (c) 2026 the ORVIK developers
 
 // The plug-in under concurrent use, as hosts call it: audio blocks on one thread while others
-// write parameters, ask for display texts, switch programs, audition pads and take and restore
-// the chunk.
+// write parameters (the Selector too), ask for display texts, switch programs and rates,
+// audition pads and take and restore the chunk, with the editor open and idled on the thread
+// that opened it.
 // Under ThreadSanitizer (the linux-tsan preset) any unguarded access shows as a race report;
 // in every build the calls must finish and leave a kit that round-trips through the chunk.
 
@@ -46,7 +47,7 @@ void putSample(SoundEngine& engine, int pad, int frames) {
     for (int i = 0; i < frames; ++i) {
         slot.frames[i] = static_cast<std::int16_t>((i * 611) % 20000 - 10000);
     }
-    engine.installPadSample(pad, slot);
+    engine.swapPadSample(pad, slot);
 }
 
 TEST(KitThreads, HostCallsFromManyThreadsFinishAndLeaveAWholeKit) {
@@ -59,6 +60,8 @@ TEST(KitThreads, HostCallsFromManyThreadsFinishAndLeaveAWholeKit) {
     putSample(*plugin->getEngine(), 9, 300);
     const std::vector<std::uint8_t> withSamples = takeChunk(*plugin);
     ASSERT_GT(withSamples.size(), 6192u);
+    // This thread is the window thread from here on: it opens the editor and idles it.
+    ASSERT_EQ(plugin->dispatcher(effEditOpen, 0, 0, nullptr, 0.0f), 1);
 
     constexpr int rounds = 1000;
     std::atomic<bool> stop{false};
@@ -93,24 +96,36 @@ TEST(KitThreads, HostCallsFromManyThreadsFinishAndLeaveAWholeKit) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
+    std::atomic<int> running{4};
     std::thread parameters([&] {
         char text[64];
         for (int i = 0; i < rounds; ++i) {
             const int index = (i * 131) % 420;
             plugin->setParameter(index, static_cast<float>((i % 11) / 10.0));
             plugin->getParameterDisplay((index + 7) % 420, text);
+            // A new selection, applied by the display request's pass while kits load.
+            plugin->setParameter(PARAM_SELECTOR, static_cast<float>(i % 16) / 15.0f);
+            plugin->getParameterDisplay(PARAM_SELECTOR, text);
         }
+        --running;
     });
     std::thread programs([&] {
         for (int i = 0; i < rounds / 4; ++i) {
             plugin->setProgram(0);
+            // Now and then a rate change: its tables are built while the audio runs.
+            if (i % 25 == 0) {
+                plugin->setSampleRate(i % 50 == 0 ? 48000.0f : 44100.0f);
+            }
         }
+        plugin->setSampleRate(44100.0f);
+        --running;
     });
     std::thread auditions([&] {
         for (int i = 0; i < rounds / 4; ++i) {
             plugin->getEngine()->auditionPad(i % 2 == 0 ? 0 : 9);
             plugin->getEngine()->releasePad(i % 2 == 0 ? 0 : 9);
         }
+        --running;
     });
     std::thread chunks([&] {
         for (int i = 0; i < rounds / 4; ++i) {
@@ -122,11 +137,17 @@ TEST(KitThreads, HostCallsFromManyThreadsFinishAndLeaveAWholeKit) {
             EXPECT_EQ(plugin->setChunk(image.data(), static_cast<VstInt32>(image.size()), false),
                       70);
         }
+        --running;
     });
+    while (running.load() > 0) {
+        plugin->dispatcher(effEditIdle, 0, 0, nullptr, 0.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     parameters.join();
     programs.join();
     auditions.join();
     chunks.join();
+    plugin->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
     stop = true;
     audio.join();
 

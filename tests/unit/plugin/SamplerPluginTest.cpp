@@ -9,6 +9,7 @@
 
 #include "editor/SamplerEditor.h"
 #include "engine/SoundEngine.h"
+#include "params/BusyGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,8 @@ protected:
 // host, the editor or a MIDI controller) must land without it, and the next pass applies it.
 TEST_F(SamplerPluginTest, ParameterWritesAndControllersDoNotWaitForTheBusyFlag) {
     Kit* kit = plugin->getKit();
-    ASSERT_TRUE(kit->tryLock());
+    BusyGuard busy(kit, BusyGuard::Wait::Try);
+    ASSERT_TRUE(busy.owns());
     std::atomic<bool> done{false};
     std::thread writer([&] {
         plugin->setParameter(12, 0.25f);
@@ -87,7 +89,7 @@ TEST_F(SamplerPluginTest, ParameterWritesAndControllersDoNotWaitForTheBusyFlag) 
     EXPECT_EQ(plugin->getParameter(12), 0.25f);
     EXPECT_EQ(plugin->getParameter(0), 64.0f * MIDI_CONTROL_SCALE);
     EXPECT_TRUE(kit->getProgram(0)->getParameter(12)->isMarked());
-    kit->unlock();
+    busy.release();
     writer.join();
     EXPECT_FALSE(kit->isLocked());
 }

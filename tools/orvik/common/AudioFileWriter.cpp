@@ -90,6 +90,11 @@ void AudioFileWriter::write(const float* interleaved, std::int64_t frames) {
 }
 
 void AudioFileWriter::writePlanar(const float* const* channels, std::int64_t frames) {
+    if (floatWav_) {
+        floatWav_->writePlanar(channels, frames);
+        frames_ += frames;
+        return;
+    }
     if (scratchFrames_ < frames) {
         scratch_ = std::make_unique<float[]>(static_cast<std::size_t>(frames * channels_));
         scratchFrames_ = frames;

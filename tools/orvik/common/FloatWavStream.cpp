@@ -2,9 +2,12 @@
 // Copyright (c) 2026 the ORVIK developers
 #include "tools/orvik/common/FloatWavStream.h"
 
+#include "files/ByteOrder.h"
 #include "tools/orvik/common/ToolConstants.h"
 #include "tools/orvik/common/ToolError.h"
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -80,27 +83,75 @@ void FloatWavStream::put(const std::uint8_t* bytes, std::size_t count, std::int6
     }
 }
 
-void FloatWavStream::write(const float* interleaved, std::int64_t frames) {
+void FloatWavStream::reserve(std::int64_t frames) {
     const std::uint64_t bytes = static_cast<std::uint64_t>(frames) *
                                 static_cast<std::uint64_t>(channels_) * BYTES_PER_SAMPLE;
     if (HEADER_SIZE - 8 + dataBytes_ + bytes > MAX_RIFF_BYTES) {
         throw ToolError("the WAV file would pass 4 GiB, the most a WAV file holds",
                         ExitCode::Output);
     }
-    buffer_.clear();
-    const std::size_t samples =
-        static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels_);
-    for (std::size_t i = 0; i < samples; ++i) {
-        std::uint32_t bits = 0;
-        std::memcpy(&bits, &interleaved[i], sizeof bits);
-        putLe32(buffer_, bits);
-    }
-    // Appended after the header; the file offset follows the writes.
-    put(buffer_.data(), buffer_.size(), -1);
     dataBytes_ += bytes;
+    if (block_.empty()) {
+        block_.resize(WAV_WRITE_BLOCK_BYTES / BYTES_PER_SAMPLE);
+    }
+}
+
+void FloatWavStream::flush() {
+    // Appended after the header; the file offset follows the writes. On a
+    // little-endian machine the floats' bytes are already in the file's order.
+    if constexpr (std::endian::native == std::endian::little) {
+        put(reinterpret_cast<const std::uint8_t*>(block_.data()), used_ * BYTES_PER_SAMPLE, -1);
+    } else {
+        std::vector<std::uint8_t> bytes(used_ * BYTES_PER_SAMPLE);
+        for (std::size_t i = 0; i < used_; ++i) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &block_[i], sizeof bits);
+            writeLe32(bytes.data() + i * BYTES_PER_SAMPLE, bits);
+        }
+        put(bytes.data(), bytes.size(), -1);
+    }
+    used_ = 0;
+}
+
+template <typename Fill> void FloatWavStream::gather(std::int64_t frames, const Fill& fill) {
+    reserve(frames);
+    const auto channels = static_cast<std::size_t>(channels_);
+    std::int64_t f = 0;
+    while (f < frames) {
+        if (block_.size() - used_ < channels) {
+            flush();
+        }
+        const auto room = static_cast<std::int64_t>((block_.size() - used_) / channels);
+        const std::int64_t count = std::min(room, frames - f);
+        fill(block_.data() + used_, f, count);
+        used_ += static_cast<std::size_t>(count) * channels;
+        f += count;
+    }
+}
+
+void FloatWavStream::write(const float* interleaved, std::int64_t frames) {
+    const auto channels = static_cast<std::int64_t>(channels_);
+    gather(frames, [interleaved, channels](float* out, std::int64_t from, std::int64_t count) {
+        std::copy(interleaved + from * channels, interleaved + (from + count) * channels, out);
+    });
+}
+
+void FloatWavStream::writePlanar(const float* const* channels, std::int64_t frames) {
+    const auto n = static_cast<std::int64_t>(channels_);
+    // One channel at a time into its place in every frame.
+    gather(frames, [channels, n](float* out, std::int64_t from, std::int64_t count) {
+        for (std::int64_t c = 0; c < n; ++c) {
+            const float* source = channels[c] + from;
+            float* target = out + c;
+            for (std::int64_t i = 0; i < count; ++i) {
+                target[i * n] = source[i];
+            }
+        }
+    });
 }
 
 void FloatWavStream::finish() {
+    flush();
     std::vector<std::uint8_t> v;
     putLe32(v, static_cast<std::uint32_t>(HEADER_SIZE - 8 + dataBytes_));
     put(v.data(), 4, RIFF_SIZE_OFFSET);

@@ -10,7 +10,7 @@ namespace orvik {
 // the signal's number instead of dying by the signal.
 class Interruption {
 public:
-    // Installs the handlers (once, from main).
+    // Installs the handlers (by the command that checks for them).
     static void install();
     // Throws ToolError when a signal has come in.
     static void check();

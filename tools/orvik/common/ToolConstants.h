@@ -4,6 +4,7 @@
 
 #include "engine/EngineConstants.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Fixed limits and defaults of the command-line companion.
@@ -27,6 +28,8 @@ constexpr double MAX_TAIL_SECONDS = 60.0;
 
 // A WAV file's sizes are 32-bit: its RIFF chunk holds at most this many bytes.
 constexpr std::uint64_t MAX_RIFF_BYTES = 0xFFFFFFFFull;
+// Float WAV samples are written to the file in blocks of this many bytes.
+constexpr std::size_t WAV_WRITE_BLOCK_BYTES = std::size_t{256} * 1024;
 // Room left in that for the header chunks before the audio.
 constexpr std::uint64_t WAV_HEADER_ALLOWANCE = 4096;
 
@@ -53,6 +56,22 @@ constexpr std::int64_t SHAPE_MAX_SAMPLES = std::int64_t{32} * 1024 * 1024;
 // drumkit.xml read.
 constexpr double DEFAULT_LAYER_VELOCITY = 0.8;
 constexpr std::uint64_t MAX_DRUMKIT_XML_BYTES = std::uint64_t{16} * 1024 * 1024;
+
+// Kit import's loudness fit: the velocities it matches (every third from the
+// lowest, and the top), the velocity depths it tries (steps of 1 %), the
+// bisection of Level, and the headroom below the kit's own levels it may take
+// for the whole kit (steps of half a dB), which MasterVol gives back.
+constexpr int MIDI_TOP_VELOCITY = 127;
+constexpr int FIT_LOWEST_VELOCITY = 32;
+constexpr int FIT_VELOCITY_STEP = 3;
+constexpr int FIT_DEPTH_STEPS = 100;
+constexpr int FIT_LEVEL_BISECTIONS = 30;
+constexpr double FIT_MAX_HEADROOM_DB = 24.0;
+constexpr double FIT_HEADROOM_STEP_DB = 0.5;
+constexpr double FIT_SILENCE_DB = -120.0; // what the fit counts silence as
+// Depths and headrooms are searched at every fifth step first, then at each
+// step around the best of those.
+constexpr int FIT_COARSE_STRIDE = 5;
 
 // The largest MIDI file read (a dense hour-long groove is a few megabytes).
 constexpr std::uint64_t MAX_MIDI_FILE_BYTES = std::uint64_t{64} * 1024 * 1024;

@@ -18,9 +18,10 @@ struct DrumKit {
     };
     struct Instrument {
         std::string name;
-        int note = -1;     // General MIDI note, -1 when the kit gives none
-        double gain = 1.0; // volume times the instrument's gain
-        double pan = 0.0;  // -1 left .. +1 right
+        int note = -1;             // General MIDI note, -1 when the kit gives none
+        double gain = 1.0;         // volume times the instrument's gain
+        bool applyVelocity = true; // false: every velocity plays at the same gain
+        double pan = 0.0;          // -1 left .. +1 right
         int muteGroup = -1;
         bool muted = false;
         std::vector<Layer> layers;
@@ -29,6 +30,9 @@ struct DrumKit {
     std::string name;
     std::string xmlPath; // the drumkit.xml read; empty for a folder of samples
     std::vector<Instrument> instruments;
+    // A Hydrogen kit: its gains, pans and layers say how loud each instrument
+    // plays at each velocity (a folder of samples says nothing of it).
+    bool carriesLevels = false;
 };
 
 } // namespace orvik

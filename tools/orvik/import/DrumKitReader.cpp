@@ -115,6 +115,7 @@ DrumKit DrumKitReader::readHydrogen(const std::string& xmlPath) {
     const fs::path folder =
         fs::path(xmlPath).parent_path().empty() ? fs::path(".") : fs::path(xmlPath).parent_path();
     DrumKit kit;
+    kit.carriesLevels = true;
     kit.name = root.child("name").text().as_string();
     kit.xmlPath = xmlPath;
     for (const pugi::xml_node& in : root.child("instrumentList").children("instrument")) {
@@ -130,6 +131,7 @@ DrumKit DrumKitReader::readHydrogen(const std::string& xmlPath) {
         i.muteGroup =
             wholeNumber(in, "muteGroup", FIRST_MUTE_GROUP, std::numeric_limits<int>::max());
         i.muted = in.child("isMuted").text().as_bool(false);
+        i.applyVelocity = in.child("applyVelocity").text().as_bool(true);
         i.note = wholeNumber(in, "midiOutNote", 0, MIDI_NOTE_COUNT - 1);
         // Layers sit in the instrument, in newer kits inside an instrumentComponent;
         // the oldest kits name a single file in the instrument itself.

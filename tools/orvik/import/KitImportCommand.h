@@ -12,8 +12,9 @@ namespace orvik {
 
 // "orvik kit import": turns a Hydrogen drum kit or a folder of samples into a
 // kit file. Each pad gets one instrument (one velocity layer of it), its
-// sample converted to 16-bit mono, its gain, pan and mute group as Level, Pan
-// and choke group; the mapping chosen is printed.
+// sample converted to 16-bit mono and marked with the General MIDI drum it is,
+// its loudness at every velocity as Level and velocity depth, its pan and mute
+// group as Pan and choke group; the mapping chosen is printed.
 class KitImportCommand {
 public:
     struct Options {

@@ -8,101 +8,28 @@
 #include "tools/orvik/kit/PadAssignment.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 
 namespace orvik {
 
 namespace {
 
-// Words of a name, lower case; letters and digits part ("hh1" is "hh", "1").
-std::set<std::string> wordsOf(const std::string& name) {
-    std::set<std::string> words;
-    std::string w;
-    auto flush = [&] {
-        if (!w.empty()) {
-            words.insert(w);
-            w.clear();
-        }
-    };
-    for (char ch : name) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (std::isalpha(c)) {
-            if (!w.empty() && std::isdigit(static_cast<unsigned char>(w.back()))) {
-                flush();
-            }
-            w += static_cast<char>(std::tolower(c));
-        } else if (std::isdigit(c)) {
-            if (!w.empty() && std::isalpha(static_cast<unsigned char>(w.back()))) {
-                flush();
-            }
-            w += static_cast<char>(c);
-        } else {
-            flush();
-        }
-    }
-    flush();
-    return words;
-}
-
-bool hasAny(const std::set<std::string>& words, std::initializer_list<const char*> keys) {
-    for (const char* k : keys) {
-        if (words.count(k) != 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 int padOfNote(int note) {
     return note - FIRST_PAD_NOTE;
 }
 
+bool isPadNote(int note) {
+    return note >= FIRST_PAD_NOTE && note <= LAST_PAD_NOTE;
+}
+
 } // namespace
 
-std::vector<int> PadMapper::notesForName(const std::string& name) {
-    const std::set<std::string> w = wordsOf(name);
-    if (hasAny(w, {"hat", "hihat", "hh", "hats", "ohh", "chh", "phh"})) {
-        if (hasAny(w, {"open", "op", "ohh", "opened", "semiopen", "semi", "half"})) {
-            return {46};
-        }
-        if (hasAny(w, {"pedal", "pd", "foot", "ped", "phh"})) {
-            return {44};
-        }
-        return {42};
+int PadMapper::drumNoteOf(const DrumKit::Instrument& instrument) {
+    if (instrument.note >= 0) {
+        return instrument.note;
     }
-    if (hasAny(w, {"kick", "bd", "kik", "bassdrum"}) ||
-        (hasAny(w, {"bass"}) && hasAny(w, {"drum"}))) {
-        return {36};
-    }
-    if (hasAny(w, {"snare", "sd", "snr"})) {
-        return {38, 40};
-    }
-    if (hasAny(w, {"rim", "stick", "sidestick", "rimclick", "rs"})) {
-        return {37};
-    }
-    if (hasAny(w, {"clap", "handclap", "claps", "cp"})) {
-        return {39};
-    }
-    if (hasAny(w, {"tom", "toms", "floortom"})) {
-        if (hasAny(w, {"floor", "low", "lo", "floortom"})) {
-            return {41, 43, 45};
-        }
-        if (hasAny(w, {"mid", "middle"})) {
-            return {45, 47, 48};
-        }
-        if (hasAny(w, {"high", "hi"})) {
-            return {50, 48, 47};
-        }
-        return {41, 43, 45, 47, 48, 50};
-    }
-    if (hasAny(w, {"crash", "splash", "china", "cymbal", "cy"})) {
-        return {49};
-    }
-    if (hasAny(w, {"ride", "rd"})) {
-        return {51};
-    }
-    return {};
+    const std::vector<int> named = GmDrumMap::notesForName(instrument.name);
+    return named.empty() ? -1 : named.front();
 }
 
 const char* PadMapper::reasonText(Reason r) {
@@ -172,36 +99,56 @@ PadMapper::Mapping PadMapper::map(const DrumKit& kit, const std::vector<std::str
                             ExitCode::Usage);
         }
     }
-    // Notes on the pads' own range first, so that a folded note never takes
-    // the pad of an instrument made for it.
+    // The drum each instrument is; a pad whose note is one of them is kept for
+    // an instrument of that drum.
+    std::vector<int> drums(static_cast<std::size_t>(count));
+    std::set<int> kitDrums;
+    for (int i = 0; i < count; ++i) {
+        drums[static_cast<std::size_t>(i)] =
+            drumNoteOf(kit.instruments[static_cast<std::size_t>(i)]);
+        kitDrums.insert(drums[static_cast<std::size_t>(i)]);
+    }
+    auto allowed = [&](int pad, int instrument) {
+        const int note = FIRST_PAD_NOTE + pad;
+        return kitDrums.count(note) == 0 || drums[static_cast<std::size_t>(instrument)] == note;
+    };
+    auto placeAllowed = [&](int pad, int instrument, Reason why) {
+        return pad >= 0 && pad < PAD_COUNT && allowed(pad, instrument) &&
+               place(pad, instrument, why);
+    };
+    // Declared notes on the pads' own range first, so that a folded note never
+    // takes the pad of an instrument made for it; then the folded ones.
     for (int i = 0; i < count; ++i) {
         const int note = kit.instruments[static_cast<std::size_t>(i)].note;
-        if (note >= FIRST_PAD_NOTE && note <= LAST_PAD_NOTE) {
+        if (isPadNote(note)) {
             place(padOfNote(note), i, Reason::Note);
         }
     }
     for (int i = 0; i < count; ++i) {
         const int note = kit.instruments[static_cast<std::size_t>(i)].note;
-        if (note >= 0 && (note < FIRST_PAD_NOTE || note > LAST_PAD_NOTE)) {
-            place(padOfNote(GmDrumMap::padNoteFor(note)), i, Reason::Note);
+        if (note >= 0 && !isPadNote(note)) {
+            placeAllowed(padOfNote(GmDrumMap::padNoteFor(note)), i, Reason::Note);
         }
     }
     for (int i = 0; i < count; ++i) {
-        for (int note : notesForName(kit.instruments[static_cast<std::size_t>(i)].name)) {
-            if (place(padOfNote(note), i, Reason::Name)) {
+        for (int note :
+             GmDrumMap::notesForName(kit.instruments[static_cast<std::size_t>(i)].name)) {
+            const int pad = padOfNote(isPadNote(note) ? note : GmDrumMap::padNoteFor(note));
+            if (placeAllowed(pad, i, Reason::Name)) {
+                m[static_cast<std::size_t>(pad)].drumNote = note; // the drum the name chose
                 break;
             }
         }
     }
-    int next = 0;
     for (int i = 0; i < count; ++i) {
-        while (next < PAD_COUNT && m[static_cast<std::size_t>(next)].instrument >= 0) {
-            ++next;
+        for (int pad = 0; pad < PAD_COUNT && !placed[static_cast<std::size_t>(i)]; ++pad) {
+            placeAllowed(pad, i, Reason::Order);
         }
-        if (next >= PAD_COUNT) {
-            break;
+    }
+    for (Choice& c : m) {
+        if (c.instrument >= 0 && c.drumNote < 0) {
+            c.drumNote = drums[static_cast<std::size_t>(c.instrument)];
         }
-        place(next, i, Reason::Order);
     }
     return m;
 }

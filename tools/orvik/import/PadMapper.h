@@ -10,15 +10,19 @@
 
 namespace orvik {
 
-// Chooses which instrument of an imported kit plays on which pad: by the
-// instrument's General MIDI note where the kit gives one, else by its name
-// (kick, snare, hat ...), the rest in order on the pads still free.
+// Chooses which instrument of an imported kit plays on which pad: by the note
+// the kit declares for it, else by the General MIDI drum its name says (kick,
+// snare, hat, cowbell ...), the rest in order on the pads still free. A drum
+// outside the pads' notes 36-51 folds onto the pad nearest in kind. No
+// instrument goes onto a pad whose note General MIDI gives to another
+// instrument of the kit: such an instrument is left out instead.
 class PadMapper {
 public:
     enum class Reason { Override, Note, Name, Order };
     struct Choice {
         int instrument = -1; // index into the kit's instruments, -1 for an empty pad
         Reason reason = Reason::Order;
+        int drumNote = -1; // the General MIDI drum the instrument is, -1 when unknown
     };
     using Mapping = std::array<Choice, 16>;
 
@@ -26,9 +30,9 @@ public:
     // mapping is printed) or its name, PAD 1..16; throws ToolError.
     static Mapping map(const DrumKit& kit, const std::vector<std::string>& overrides);
 
-    // The pad notes (36-51) an instrument name suggests, best first; empty
-    // when the name says nothing.
-    static std::vector<int> notesForName(const std::string& name);
+    // The General MIDI drum an instrument is: the note the kit declares, else
+    // the first its name suggests; -1 when neither says.
+    static int drumNoteOf(const DrumKit::Instrument& instrument);
 
     static const char* reasonText(Reason r);
 };

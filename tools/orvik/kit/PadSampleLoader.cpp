@@ -5,6 +5,7 @@
 #include "tools/orvik/common/ResultText.h"
 #include "tools/orvik/common/ToolConstants.h"
 #include "tools/orvik/common/ToolError.h"
+#include "tools/orvik/kit/RootNoteTag.h"
 #include "tools/orvik/kit/SampleConverter.h"
 
 #include <cstdio>
@@ -18,7 +19,7 @@ PadSampleLoader::PadSampleLoader(KitBuilder& kit, bool convert,
     shaping_.check();
 }
 
-std::string PadSampleLoader::load(int pad, const std::string& path) {
+std::string PadSampleLoader::load(int pad, const std::string& path, int rootNote) {
     const std::string label = "pad " + std::to_string(pad + FIRST_PAD_NUMBER);
     std::string source = path;
     if (convert_) {
@@ -41,6 +42,9 @@ std::string PadSampleLoader::load(int pad, const std::string& path) {
         const SampleConverter::Report r = SampleConverter::convert(source, converted);
         std::printf("%s: converted %s (%d ch, %d Hz) to 16-bit mono, %d Hz\n", label.c_str(),
                     path.c_str(), r.sourceChannels, r.sourceRate, r.rate);
+        if (rootNote >= 0) {
+            RootNoteTag::write(converted, rootNote);
+        }
         source = converted;
     }
     std::string name;

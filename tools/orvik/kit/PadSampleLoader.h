@@ -19,8 +19,9 @@ public:
     PadSampleLoader(KitBuilder& kit, bool convert, const SampleShaper::Options& shaping);
 
     // Loads a file onto pad (0..15), printing what was done; returns the name
-    // the plug-in gave the pad. Throws ToolError.
-    std::string load(int pad, const std::string& path);
+    // the plug-in gave the pad. A converted copy is marked with rootNote when
+    // it is 0..127. Throws ToolError.
+    std::string load(int pad, const std::string& path, int rootNote = -1);
 
 private:
     KitBuilder& kit_;

@@ -6,9 +6,6 @@
 #include "tools/orvik/common/ToolError.h"
 
 #include <cctype>
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 
 namespace orvik {
 
@@ -67,7 +64,7 @@ std::string ParameterLookup::suggestionFor(const std::string& name) const {
 int ParameterLookup::splitSetting(const std::string& text, std::string& valueText) const {
     const auto eq = text.find_last_of('=');
     if (eq == std::string::npos) {
-        throw ToolError("--set \"" + text + "\": expected NAME=VALUE, e.g. \"1VCF Cut=0.35\"",
+        throw ToolError("--set \"" + text + "\": expected NAME=VALUE, e.g. \"1VCF Cut=35%\"",
                         ExitCode::Usage);
     }
     const std::string name = trimmed(text.substr(0, eq));
@@ -82,27 +79,6 @@ int ParameterLookup::splitSetting(const std::string& text, std::string& valueTex
         throw ToolError(message, ExitCode::Usage);
     }
     return index;
-}
-
-ParameterLookup::Setting ParameterLookup::parseSetting(const std::string& text) const {
-    std::string valueText;
-    Setting s;
-    s.index = splitSetting(text, valueText);
-
-    errno = 0;
-    char* rest = nullptr;
-    const double v = valueText.empty() ? NAN : std::strtod(valueText.c_str(), &rest);
-    if (valueText.empty() || errno != 0 || !rest || *rest != '\0' || !std::isfinite(v)) {
-        throw ToolError("--set \"" + text + "\": \"" + valueText + "\" is not a number",
-                        ExitCode::Usage);
-    }
-    if (v < 0.0 || v > 1.0) {
-        throw ToolError("--set \"" + text + "\": value " + valueText +
-                            " is outside 0..1 (parameter values are normalised)",
-                        ExitCode::Usage);
-    }
-    s.value = static_cast<float>(v);
-    return s;
 }
 
 } // namespace orvik

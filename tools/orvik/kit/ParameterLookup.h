@@ -30,12 +30,9 @@ public:
     }
     int count() const { return static_cast<int>(names_.size()); }
 
-    // Parses "NAME=VALUE" with VALUE a number in 0..1; throws ToolError that
-    // names the problem (and a near match for a misspelt name).
-    Setting parseSetting(const std::string& text) const;
-
     // Splits "NAME=VALUE" into the parameter's index and the trimmed value
-    // text; throws ToolError for a malformed text or an unknown name.
+    // text; throws ToolError for a malformed text or an unknown name (naming a
+    // near match for a misspelt one).
     int splitSetting(const std::string& text, std::string& valueText) const;
 
 private:

@@ -2,6 +2,8 @@
 // Copyright (c) 2026 the ORVIK developers
 #include "tools/orvik/kit/SettingParser.h"
 
+#include "params/ParamConstants.h"
+#include "params/ParameterKind.h"
 #include "tools/orvik/common/ToolConstants.h"
 #include "tools/orvik/common/ToolError.h"
 
@@ -13,6 +15,7 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <string_view>
 
 namespace orvik {
 
@@ -61,8 +64,47 @@ constexpr Alias ALIASES[] = {
     {"highpass", "hp"}, {"release", "noteoff"}, {"note-off", "noteoff"},
     {"low-pass", "lp"}, {"high-pass", "hp"},    {"hold", "sustain"},
     {"center", "0"},    {"centre", "0"},        {"middle", "0"},
-    {"c", "0"},
+    {"c", "0"},         {"l", "-100"},          {"r", "100"},
 };
+
+// Larger numbers are no count of any parameter (and would not fit an int).
+constexpr double MAX_COUNT_NUMBER = 1e6;
+
+// The normalised value, written out: "norm:0.5".
+constexpr std::string_view NORMALISED_PREFIX = "norm:";
+
+const ParameterKind& kindOf(int index) {
+    const ParameterKind* k =
+        findParameterKind(index < PAD_PARAM_COUNT ? index % PARAMS_PER_PAD : index);
+    static const ParameterKind none;
+    return k != nullptr ? *k : none;
+}
+
+// What a parameter shows over its whole range: the numbers' span and the words.
+struct ShownRange {
+    double lowest = std::numeric_limits<double>::infinity();
+    double highest = -std::numeric_limits<double>::infinity();
+    std::set<std::string> words;
+};
+
+ShownRange rangeOf(const std::vector<std::string>& texts) {
+    ShownRange r;
+    for (const std::string& t : texts) {
+        const std::optional<double> shown = wholeNumber(t);
+        if (shown) {
+            r.lowest = std::min(r.lowest, *shown);
+            r.highest = std::max(r.highest, *shown);
+        } else {
+            r.words.insert(t);
+        }
+    }
+    return r;
+}
+
+// The normalised value of a stepped parameter's step i, as the plug-in writes it.
+float stepValue(const ParameterKind& k, int i) {
+    return static_cast<float>(i) / static_cast<float>(k.steps);
+}
 
 // Units that may follow a number; the factor turns it into the shown number.
 struct Unit {
@@ -94,17 +136,64 @@ ParameterLookup::Setting SettingParser::parse(const std::string& text) {
     std::string valueText;
     ParameterLookup::Setting s;
     s.index = lookup_.splitSetting(text, valueText);
-    // A plain number 0..1 is the normalised value, as it always was.
-    const std::optional<double> plain = wholeNumber(valueText);
-    if (plain && !valueText.empty() &&
-        (std::isdigit(static_cast<unsigned char>(valueText[0])) || valueText[0] == '.')) {
-        if (*plain >= 0.0 && *plain <= 1.0) {
-            s.value = static_cast<float>(*plain);
-            return s;
+    if (squeezed(valueText).starts_with(NORMALISED_PREFIX)) {
+        const std::string rest = valueText.substr(valueText.find(':') + 1);
+        const std::optional<double> v = wholeNumber(rest);
+        if (!v) {
+            throw ToolError("--set \"" + text + "\": \"" + rest + "\" is not a number",
+                            ExitCode::Usage);
         }
+        if (*v < 0.0 || *v > 1.0) {
+            throw ToolError("--set \"" + text + "\": normalised value " + rest + " is outside 0..1",
+                            ExitCode::Usage);
+        }
+        s.value = static_cast<float>(*v);
+        return s;
     }
     s.value = valueOf(s.index, valueText, text);
     return s;
+}
+
+std::string SettingParser::defaultTextOf(int index) {
+    return probe_.displayOf(index, lookup_.defaultOf(index));
+}
+
+std::string SettingParser::formsOf(int index) {
+    const ShownRange r = rangeOf(textsOf(index));
+    std::string forms;
+    for (const std::string& w : r.words) {
+        forms += (forms.empty() ? "\"" : ", \"") + w + "\"";
+    }
+    if (r.lowest <= r.highest) {
+        char range[96];
+        std::snprintf(range, sizeof range, "%g..%g", r.lowest, r.highest);
+        forms += (forms.empty() ? "" : ", ") + std::string(range);
+        const std::string& label = lookup_.labelOf(index);
+        if (!label.empty()) {
+            forms += " (" + label + ")";
+        }
+    }
+    return forms;
+}
+
+// A stepped parameter that shows a word at some count also takes that count
+// as a number: choke group 0 is "None", output 0 "Stereo", a switch 0 or 1.
+std::string SettingParser::wordForCount(int index, double number) {
+    const ParameterKind& k = kindOf(index);
+    if (k.when == KindWord::NoBoost && number == 0.0) {
+        return probe_.displayOf(index, 0.0f);
+    }
+    if (k.mapping != KindMapping::Count || number != std::floor(number) ||
+        std::fabs(number) > MAX_COUNT_NUMBER) {
+        return "";
+    }
+    const int n = static_cast<int>(number);
+    const int i = k.centred ? n + k.steps / 2 : n - k.bias - k.offset;
+    if (i < 0 || i > k.steps) {
+        return "";
+    }
+    std::string shown = probe_.displayOf(index, stepValue(k, i));
+    return wholeNumber(shown) ? "" : shown;
 }
 
 float SettingParser::valueOf(int index, const std::string& valueText, const std::string& setting) {
@@ -133,27 +222,15 @@ float SettingParser::valueOf(int index, const std::string& valueText, const std:
         }
     }
 
-    // The steps whose text is the one wanted.
-    std::vector<int> steps;
-    std::string chosen;
-    double lowest = std::numeric_limits<double>::infinity();
-    double highest = -std::numeric_limits<double>::infinity();
-    std::set<std::string> words;
-    for (int i = 0; i <= DISPLAY_PROBE_STEPS; ++i) {
-        const std::string& t = texts[static_cast<std::size_t>(i)];
-        const std::optional<double> shown = wholeNumber(t);
-        if (shown) {
-            lowest = std::min(lowest, *shown);
-            highest = std::max(highest, *shown);
-        } else {
-            words.insert(t);
-        }
+    std::string chosen = number ? wordForCount(index, *number) : "";
+    const ShownRange r = rangeOf(texts);
+    if (!chosen.empty()) {
+        return valueShowing(index, chosen);
     }
-    if (number && *number >= lowest - 1e-9 && *number <= highest + 1e-9) {
+    if (number && *number >= r.lowest - 1e-9 && *number <= r.highest + 1e-9) {
         // The nearest number shown; between two texts the value snaps to one of them.
         double best = INFINITY;
-        for (int i = 0; i <= DISPLAY_PROBE_STEPS; ++i) {
-            const std::string& t = texts[static_cast<std::size_t>(i)];
+        for (const std::string& t : texts) {
             const std::optional<double> shown = wholeNumber(t);
             if (shown && std::fabs(*shown - *number) < best) {
                 best = std::fabs(*shown - *number);
@@ -161,13 +238,13 @@ float SettingParser::valueOf(int index, const std::string& valueText, const std:
             }
         }
         // Of two texts for one number ("-0.0" and "+0.0") the default's wins.
-        const std::string atDefault = probe_.displayOf(index, lookup_.defaultOf(index));
+        const std::string atDefault = defaultTextOf(index);
         const std::optional<double> shownAtDefault = wholeNumber(atDefault);
         if (shownAtDefault && std::fabs(*shownAtDefault - *number) == best) {
             chosen = atDefault;
         }
     } else if (!number) {
-        for (const std::string& w : words) {
+        for (const std::string& w : r.words) {
             const std::string key = squeezed(w);
             if (key == want || (want == "off" && key == "none") ||
                 (want == "none" && key == "off")) {
@@ -175,36 +252,37 @@ float SettingParser::valueOf(int index, const std::string& valueText, const std:
             }
         }
     }
-    for (int i = 0; i <= DISPLAY_PROBE_STEPS && !chosen.empty(); ++i) {
-        if (texts[static_cast<std::size_t>(i)] == chosen) {
-            steps.push_back(i);
-        }
-    }
-    if (steps.empty()) {
-        std::string forms;
-        for (const std::string& w : words) {
-            forms += "\"" + w + "\", ";
-        }
-        if (lowest <= highest) {
-            char range[96];
-            std::snprintf(range, sizeof range, "%g..%g", lowest, highest);
-            forms += range;
-            const std::string& label = lookup_.labelOf(index);
-            if (!label.empty()) {
-                forms += " (" + label + ")";
-            }
-            forms += ", ";
-        }
-        forms += "or a normalised value 0..1";
+    if (chosen.empty()) {
         throw ToolError("--set \"" + setting + "\": \"" + valueText +
                             "\" is not a number or a value " + lookup_.nameOf(index) +
-                            " shows; it takes " + forms,
+                            " shows; it takes " + formsOf(index) +
+                            ", or a normalised value norm:0..1",
                         ExitCode::Usage);
     }
-    // The default when it shows the same text, else the middle of the values that do.
+    return valueShowing(index, chosen);
+}
+
+// The default when it shows the text; a stepped parameter's step value that
+// shows it; else the middle of the probed values that show it.
+float SettingParser::valueShowing(int index, const std::string& text) {
     const float fallback = lookup_.defaultOf(index);
-    if (probe_.displayOf(index, fallback) == chosen) {
+    if (probe_.displayOf(index, fallback) == text) {
         return fallback;
+    }
+    const ParameterKind& k = kindOf(index);
+    if (k.mapping == KindMapping::Count) {
+        for (int i = 0; i <= k.steps; ++i) {
+            if (probe_.displayOf(index, stepValue(k, i)) == text) {
+                return stepValue(k, i);
+            }
+        }
+    }
+    const std::vector<std::string>& texts = textsOf(index);
+    std::vector<int> steps;
+    for (int i = 0; i <= DISPLAY_PROBE_STEPS; ++i) {
+        if (texts[static_cast<std::size_t>(i)] == text) {
+            steps.push_back(i);
+        }
     }
     return static_cast<float>(steps[steps.size() / 2]) / DISPLAY_PROBE_STEPS;
 }

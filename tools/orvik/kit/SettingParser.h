@@ -11,11 +11,14 @@
 
 namespace orvik {
 
-// "NAME=VALUE" settings where VALUE is what the plug-in shows ("50%",
-// "mono1", "-12", "poly", "Sustain", "250ms") or a normalised value (a plain
-// number 0..1 without sign or unit). A shown value is found by asking the
-// plug-in's own display code for the text at each value and taking a value
-// whose text matches, so it never disagrees with what a host shows.
+// "NAME=VALUE" settings where VALUE is written as the plug-in shows it: a
+// number in the parameter's display unit ("50%", "-12", "250ms", "L30", a
+// choke group 0-5, a mono output 1-4), a word it shows ("mono1", "poly",
+// "Sustain"), or the normalised value spelt out ("norm:0.5"). A shown value is
+// found by asking the plug-in's own display code for the text at each value
+// and taking a value whose text matches, so it never disagrees with what a
+// host shows; a stepped parameter gets the exact step value the plug-in
+// itself writes (a switch 0 or 1).
 class SettingParser {
 public:
     // probe works out the display texts; its kit is left as it was.
@@ -23,6 +26,11 @@ public:
 
     // Throws ToolError naming the accepted forms when VALUE cannot be reached.
     ParameterLookup::Setting parse(const std::string& text);
+
+    // The forms a parameter's value takes, e.g. "\"Stereo\", 1..4 (Channel)".
+    std::string formsOf(int index);
+    // What the plug-in shows at a parameter's default.
+    std::string defaultTextOf(int index);
 
     const ParameterLookup& lookup() const { return lookup_; }
 
@@ -33,6 +41,8 @@ private:
 
     const std::vector<std::string>& textsOf(int index);
     float valueOf(int index, const std::string& valueText, const std::string& setting);
+    float valueShowing(int index, const std::string& text);
+    std::string wordForCount(int index, double number);
 };
 
 } // namespace orvik

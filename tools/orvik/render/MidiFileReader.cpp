@@ -35,7 +35,12 @@ std::string hex(unsigned value) {
 }
 
 bool sameId(const std::uint8_t* p, const char* id) {
-    return p[0] == id[0] && p[1] == id[1] && p[2] == id[2] && p[3] == id[3];
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] != static_cast<unsigned char>(id[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // One track chunk's events, read from [begin, end) of the file.

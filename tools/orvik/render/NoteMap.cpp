@@ -5,6 +5,8 @@
 #include "tools/orvik/common/GmDrumMap.h"
 #include "tools/orvik/common/ToolConstants.h"
 #include "tools/orvik/common/ToolError.h"
+#include "tools/orvik/wiring/KitContents.h"
+#include "tools/orvik/wiring/Wiring.h"
 
 #include <algorithm>
 
@@ -28,16 +30,32 @@ NoteMap::NoteMap() {
     }
 }
 
-NoteMap NoteMap::parse(const std::vector<std::string>& texts) {
+// Each pad's root note as the plug-in reads the kit; none for an image it rejects (the
+// render then reports it).
+std::array<int, PAD_COUNT> rootNotesOf(const std::vector<std::uint8_t>& kitImage) {
+    std::array<int, PAD_COUNT> roots{};
+    KitContents contents;
+    if (kitImage.empty() || Wiring::makeKitInspector()->read(kitImage, contents) != 0) {
+        return roots;
+    }
+    for (std::size_t p = 0; p < roots.size() && p < contents.pads.size(); ++p) {
+        roots[p] = contents.pads[p].loaded ? contents.pads[p].rootNote : 0;
+    }
+    return roots;
+}
+
+NoteMap NoteMap::parse(const std::vector<std::string>& texts,
+                       const std::vector<std::uint8_t>& kitImage) {
     NoteMap m;
     for (const std::string& t : texts) {
         if (t == "gm" || t == "GM") {
+            const std::array<int, MIDI_NOTE_COUNT> fold = GmDrumMap::foldFor(rootNotesOf(kitImage));
             for (int n = 0; n < MIDI_NOTE_COUNT; ++n) {
-                const int pad = GmDrumMap::padNoteFor(n);
-                if (pad >= 0) {
-                    m.to_[static_cast<std::size_t>(n)] = pad;
+                if (fold[static_cast<std::size_t>(n)] >= 0) {
+                    m.to_[static_cast<std::size_t>(n)] = fold[static_cast<std::size_t>(n)];
                 }
             }
+            break;
         }
     }
     for (const std::string& t : texts) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,10 @@ public:
     NoteMap();
 
     // Builds a map from --map texts; throws ToolError for a malformed one.
-    static NoteMap parse(const std::vector<std::string>& texts);
+    // "gm" follows the kit: a drum goes to the pad whose sample's root note it
+    // is (an imported pad), else it folds onto the pad nearest in kind.
+    static NoteMap parse(const std::vector<std::string>& texts,
+                         const std::vector<std::uint8_t>& kitImage = {});
 
     int operator()(int note) const { return to_[static_cast<std::size_t>(note & 0x7F)]; }
     const std::array<int, 128>& table() const { return to_; }

@@ -6,6 +6,7 @@
 #include "tools/orvik/common/AudioFileWriter.h"
 #include "tools/orvik/common/FileBytes.h"
 #include "tools/orvik/common/InputFiles.h"
+#include "tools/orvik/common/Interruption.h"
 #include "tools/orvik/common/ResultText.h"
 #include "tools/orvik/common/ToolError.h"
 #include "tools/orvik/render/MidiSchedule.h"
@@ -119,6 +120,10 @@ std::string RenderCommand::padStemName(int pad, const std::string& padName) {
 }
 
 void RenderCommand::run(const Options& options) {
+    // A render can run for minutes: SIGINT and SIGTERM end it cleanly, checked
+    // between blocks. The kit commands keep the default (their outputs are
+    // unnamed until complete, so the signal leaves nothing either).
+    Interruption::install();
     const std::vector<std::uint8_t> kit =
         FileBytes::read(options.kitPath, "kit file", static_cast<std::uint64_t>(INT_MAX));
     if (kit.empty()) {
@@ -135,7 +140,7 @@ void RenderCommand::run(const Options& options) {
                             "silence)",
                         ExitCode::Input);
     }
-    schedule.mapNotes(NoteMap::parse(options.maps).table());
+    schedule.mapNotes(NoteMap::parse(options.maps, kit).table());
 
     // Notes that reach no pad, counted by note.
     std::map<int, int> unplayed;
@@ -171,7 +176,7 @@ void RenderCommand::run(const Options& options) {
     ro.sampleRate = options.rate;
     ro.blockSize = options.blockSize;
     ro.seconds = options.seconds;
-    const std::uint64_t bytesPerFrame = STEREO_CHANNELS * (options.pcm24 ? 3u : 4u);
+    const std::uint64_t bytesPerFrame = std::uint64_t{STEREO_CHANNELS} * (options.pcm24 ? 3u : 4u);
     const auto longest = static_cast<std::uint64_t>(RenderSession::longestFrames(schedule, ro));
     if (longest > (MAX_RIFF_BYTES - WAV_HEADER_ALLOWANCE) / bytesPerFrame) {
         char text[200];
@@ -240,10 +245,21 @@ void RenderCommand::run(const Options& options) {
                                 padStemName(p, contents.pads[static_cast<std::size_t>(p)].name))
                                    .string());
     }
+    // Nor may two outputs be one file (a pad stem named like the mix beside it).
+    const auto resolved = [](const std::string& path) {
+        std::error_code ec;
+        const std::filesystem::path full = std::filesystem::weakly_canonical(path, ec);
+        return ec ? std::filesystem::path(path) : full;
+    };
+    std::set<std::filesystem::path> written{resolved(options.outputPath)};
     inputs.refuseOutput(options.outputPath);
     for (const auto& paths : {stemPaths, padStemPaths}) {
         for (const std::string& path : paths) {
             inputs.refuseOutput(path);
+            if (!written.insert(resolved(path)).second) {
+                throw ToolError("output '" + path + "' would be written twice by this render",
+                                ExitCode::Usage);
+            }
         }
     }
     if (!options.padStemsFolder.empty()) {
@@ -318,6 +334,7 @@ void RenderCommand::run(const Options& options) {
         }
     }
 
+    Interruption::check(); // a signal after the last block still writes nothing
     // The mix last: a new mix means the stems beside it are of the same render.
     for (auto& s : padStems) {
         s->commit();

@@ -13,6 +13,44 @@
 
 namespace orvik {
 
+namespace {
+
+constexpr int PEAK_LANES = 8;
+
+// The largest magnitude among n samples, in independent lanes so that the
+// compiler can keep them in one vector register.
+float peakOf(const float* p, std::int64_t n) {
+    float lanes[PEAK_LANES] = {};
+    std::int64_t i = 0;
+    for (; i + PEAK_LANES <= n; i += PEAK_LANES) {
+        for (int l = 0; l < PEAK_LANES; ++l) {
+            const float a = std::fabs(p[i + l]);
+            lanes[l] = lanes[l] < a ? a : lanes[l];
+        }
+    }
+    float peak = 0.0f;
+    for (; i < n; ++i) {
+        peak = std::max(peak, std::fabs(p[i]));
+    }
+    for (float l : lanes) {
+        peak = std::max(peak, l);
+    }
+    return peak;
+}
+
+// The last of frames [0, n) at or above the silence level, above `after`;
+// `after` when there is none.
+int lastLoudAfter(const float* p, int n, int after) {
+    for (int f = n - 1; f > after; --f) {
+        if (std::fabs(p[f]) >= SILENCE_LEVEL) {
+            return f;
+        }
+    }
+    return after;
+}
+
+} // namespace
+
 RenderSession::RenderSession(PluginInstance& plugin, const MidiSchedule& schedule,
                              const Options& options)
     : plugin_(plugin), schedule_(schedule), options_(options) {}
@@ -113,16 +151,13 @@ RenderSession::Result RenderSession::run(RenderSink& sink, const Progress& progr
                                                         buf.begin(), buf.end());
         }
         if (!fixedLength) {
-            for (int f = block - 1; f >= 0; --f) {
-                bool loud = false;
-                for (int c = 0; c < outputs && !loud; ++c) {
-                    loud = std::fabs(blockBuffers[static_cast<std::size_t>(c)]
-                                                 [static_cast<std::size_t>(f)]) >= SILENCE_LEVEL;
-                }
-                if (loud) {
-                    lastLoud = position + f;
-                    break;
-                }
+            int loudest = -1; // last loud frame of the block on any output
+            for (int c = 0; c < outputs; ++c) {
+                loudest =
+                    lastLoudAfter(blockBuffers[static_cast<std::size_t>(c)].data(), block, loudest);
+            }
+            if (loudest >= 0) {
+                lastLoud = position + loudest;
             }
             position = blockEnd;
             end = std::max(end, lastLoud + 1 + silenceFrames);
@@ -142,11 +177,8 @@ RenderSession::Result RenderSession::run(RenderSink& sink, const Progress& progr
                     pending[static_cast<std::size_t>(c)].data();
             }
             for (int c = 0; c < outputs; ++c) {
-                const float* p = pendingPointers[static_cast<std::size_t>(c)];
                 float& peak = result.peaks[static_cast<std::size_t>(c)];
-                for (std::int64_t f = 0; f < ready; ++f) {
-                    peak = std::max(peak, std::fabs(p[f]));
-                }
+                peak = std::max(peak, peakOf(pendingPointers[static_cast<std::size_t>(c)], ready));
             }
             sink.write(pendingPointers.data(), outputs, ready);
             for (int c = 0; c < outputs; ++c) {

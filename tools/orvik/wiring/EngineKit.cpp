@@ -4,6 +4,7 @@
 
 #include "files/FileConstants.h"
 #include "files/SampleSlot.h"
+#include "params/BusyGuard.h"
 #include "params/ParameterTemplates.h"
 #include "tools/orvik/common/ToolError.h"
 
@@ -112,9 +113,10 @@ void EngineKit::setParameter(int index, float value) {
 }
 
 std::vector<std::uint8_t> EngineKit::kitImage() {
-    kit_->lockSpinning();
-    engine_->applyParameterChanges(false);
-    kit_->unlock();
+    {
+        const BusyGuard busy(kit_.get(), BusyGuard::Wait::Spinning);
+        engine_->applyParameterChanges(false);
+    }
     std::int32_t size = 0;
     const std::uint8_t* image = engine_->serializeKit(&size);
     if (image == nullptr || size <= 0) {

@@ -37,7 +37,6 @@ private:
     bool isOpen() const override { return false; }
     char* padName(int pad) override;
     void showPadName(int, const char*) override {}
-    int selectedPad() const override { return selectedPad_; }
     void setSelectedPad(int pad) override { selectedPad_ = pad; }
     void refreshSelectedPad(int) override {}
     void refreshPadStrips() override {}

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 the ORVIK developers
-#include "platform/os/FileDialogs.h"
+#include "platform/os/win32/ModalDialogs.h"
 
 #include <cstdlib>
 #include <string>
