@@ -35,7 +35,6 @@ DIVISION = 384  # MusE's ticks per beat in a song file
 # Boxes MusE puts up on opening a song, and the key that closes each.
 QUESTIONS = {r"^Instrument initialization — MusE$": "alt+n", r"^Did you know\? — MusE$": "Escape"}
 SETTLE_SECONDS = 8
-PAD_STRIP_STEP = 78  # from pad 1's L button to pad 2's
 KIT_LOAD = (542, 63)  # the middle of the KIT L button
 
 SONG = """<?xml version="1.0"?>
@@ -192,16 +191,6 @@ def main():
             if rig.time.monotonic() > deadline:
                 rig.fail("pad 1's L button did not open the file dialog")
             rig.time.sleep(0.2)
-        if LV2:
-            # The LV2 song started empty: pad 2 gets a sample too, so every note of the clip
-            # sounds.
-            rig.time.sleep(1)
-            desk.click(m.editor, rig.PAD1_LOAD[0] + PAD_STRIP_STEP, rig.PAD1_LOAD[1])
-            deadline = rig.time.monotonic() + 30
-            while sum("--file-selection" in c for c in r.dialog_calls()) < 2:
-                if rig.time.monotonic() > deadline:
-                    rig.fail("pad 2's L button did not open the file dialog")
-                rig.time.sleep(0.2)
         rig.note("not checked in MusE: the modified flag (MusE marks a song modified from none "
                  "of a plug-in's calls)")
         kit = save_until(m, r, song, "clave", "a sample loaded from the editor, then saved")
@@ -209,9 +198,11 @@ def main():
         if LV2:
             # A kit file loaded in the editor changes values no port shows (the master volume
             # here); reopened, the kit's value must stand against the song's old port values.
+            # (Its second pad also gives every note of the clip a sound: the LV2 song started
+            # empty.)
             loaded = r.path("loaded.ovk")
             rig.make_kit(loaded, {1: SAMPLE, 2: os.path.join(rig.SAMPLES, "closed-hat.wav")})
-            rig.subprocess.run([rig.TOOL, "kit", "set", loaded, "--set", "MasterVol=0.35"],
+            rig.subprocess.run([rig.TOOL, "kit", "set", loaded, "--set", "MasterVol=30%"],
                                check=True, capture_output=True, timeout=60)
             with open(loaded, "rb") as f:
                 kit = f.read()

@@ -226,7 +226,7 @@ def main():
             # the port; reopened, the kit's value must stand.
             loaded = r.path("loaded.ovk")
             rig.make_kit(loaded, {1: os.path.join(rig.SAMPLES, "closed-hat.wav")})
-            rig.subprocess.run([rig.TOOL, "kit", "set", loaded, "--set", "MasterVol=0.35"],
+            rig.subprocess.run([rig.TOOL, "kit", "set", loaded, "--set", "MasterVol=30%"],
                                check=True, capture_output=True, timeout=60)
             with open(loaded, "rb") as f:
                 loaded_bytes = f.read()
