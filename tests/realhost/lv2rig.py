@@ -92,3 +92,19 @@ def wait_ports(r, names, timeout=30):
 def connect(r, source, destination):
     if r.run(["jack_connect", source, destination], "jack_connect.log", 20) != 0:
         rig.fail(f"jack_connect {source} {destination} failed")
+
+
+def click_until_dialog(r, desk, window, where, what, timeout=30):
+    """Clicks the editor's button at `where` until the stand-in file dialog
+    has been started once more (a press while the editor finishes an earlier
+    file command starts nothing)."""
+    before = len(r.dialog_calls())
+    deadline = rig.time.monotonic() + timeout
+    while rig.time.monotonic() < deadline:
+        desk.click(window, *where)
+        wait = rig.time.monotonic() + 5
+        while rig.time.monotonic() < wait:
+            if len(r.dialog_calls()) > before:
+                return
+            rig.time.sleep(0.2)
+    rig.fail(f"{what} did not open the file dialog (screen: {r.screenshot('dialog')})")

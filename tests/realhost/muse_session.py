@@ -207,7 +207,7 @@ def main():
             with open(loaded, "rb") as f:
                 kit = f.read()
             r.stand_in_dialog(loaded)
-            desk.click(m.editor, *KIT_LOAD)
+            lv2rig.click_until_dialog(r, desk, m.editor, KIT_LOAD, "KIT L")
             for _ in range(10):
                 m.save()
                 rig.time.sleep(1)

@@ -231,7 +231,7 @@ def main():
             with open(loaded, "rb") as f:
                 loaded_bytes = f.read()
             r.stand_in_dialog(loaded)
-            desk.click(editor, *KIT_LOAD)
+            lv2rig.click_until_dialog(r, desk, editor, KIT_LOAD, "KIT L")
             deadline = rig.time.monotonic() + 30
             while rig.time.monotonic() < deadline:
                 q.menu("ctrl+s")
