@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/EditorConstants.h"
+#include "editor/ParameterView.h"
 #include "editor/ValuePopup.h"
 #include "engine/EditorLink.h"
 #include "params/ParamConstants.h"
@@ -47,6 +48,7 @@ class ValueKnob;
 class SamplerEditor : public AEffGUIEditor,
                       public CControlListener,
                       public EditorLink,
+                      public ParameterView,
                       public ValuePopup::NeighbourRedraw {
 public:
     // plugin: the effect whose parameters the controls show; engine: where auditions and file

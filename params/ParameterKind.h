@@ -40,6 +40,9 @@ enum class KindWord {
 
 struct ParameterKind {
     const char* name = "";
+    // The full name, where a format has room for it (LV2); the name above is the short one
+    // VST 2 hosts show.
+    const char* title = "";
     const char* label = "";
     float defaultValue = 0.0f;
     KindMapping mapping = KindMapping::Level;

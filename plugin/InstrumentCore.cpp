@@ -40,6 +40,7 @@ InstrumentCore::InstrumentCore(HostNotifier* notifier) : host(notifier) {
 
     // MIDI controllers reach the parameters through this object's setParameter.
     engine = std::make_unique<SoundEngine>(kit.get(), this);
+    engine->editor = &relay;
     const int rate = truncateRate(sampleRate);
     int code = engine->init(rate);
     if (code == 0) {
@@ -53,7 +54,8 @@ InstrumentCore::InstrumentCore(HostNotifier* notifier) : host(notifier) {
 }
 
 InstrumentCore::~InstrumentCore() {
-    // The engine points into the kit, so it goes first.
+    // The engine points into the kit, so it goes first; no editor hears anything after.
+    relay.detach();
     engine.reset();
     kit.reset();
 }
@@ -69,10 +71,12 @@ void InstrumentCore::showInitFailure(int code) {
 }
 
 void InstrumentCore::attachEditor(SamplerEditor* e) {
-    editor = e;
-    if (engine) {
-        engine->editor = e;
+    if (e == nullptr) {
+        relay.detach();
+    } else {
+        relay.attach(e, e);
     }
+    attachedEditor.store(e);
 }
 
 ParameterDescriptor* InstrumentCore::descriptor(int index) const {
@@ -92,11 +96,9 @@ void InstrumentCore::setParameter(int index, float value) {
     // so a write from any thread (MIDI controllers on the audio thread too) never waits.
     d->setValue(value);
     d->mark();
-    if (editor != nullptr) {
-        // The bound control follows; the editor only stores values atomically and draws them
-        // at its next idle.
-        editor->setParameter(index, value);
-    }
+    // The bound control follows; the editor only stores values atomically and draws them at
+    // its next idle.
+    relay.parameterChanged(index, value);
 }
 
 float InstrumentCore::getParameter(int index) const {

@@ -5,6 +5,7 @@
 #include "engine/MidiEvent.h"
 #include "engine/ParameterWriter.h"
 #include "params/Kit.h"
+#include "plugin/EditorRelay.h"
 #include "plugin/PluginConstants.h"
 
 #include <atomic>
@@ -74,10 +75,11 @@ public:
     void render(float* const* outputs, int frames, bool accumulate);
 
     // ---- Editor ----
-    // The open editor hears every parameter write and the engine's pad names and lights;
-    // null detaches it.
+    // The editor hears every parameter write and the engine's pad names and lights through
+    // the relay, which holds the names while no editor is attached; null detaches it (and
+    // returns once no call is inside it).
     void attachEditor(SamplerEditor* editor);
-    SamplerEditor* getEditor() const { return editor; }
+    SamplerEditor* getEditor() const { return attachedEditor.load(); }
 
     Kit* getKit() const { return kit.get(); }
     SoundEngine* getEngine() const { return engine.get(); }
@@ -95,7 +97,8 @@ private:
     float* outputCursor[OUTPUT_COUNT] = {};
     std::unique_ptr<SoundEngine> engine;
     std::unique_ptr<Kit> kit;
-    SamplerEditor* editor = nullptr;
+    EditorRelay relay;
+    std::atomic<SamplerEditor*> attachedEditor{nullptr};
     std::atomic<int> currentProgram{0}; // read from any thread, written by setProgram
     float sampleRate = static_cast<float>(DEFAULT_SAMPLE_RATE);
 };

@@ -21,6 +21,10 @@ constexpr const char* OUTPUT_LABEL_FORMAT = "ORVIK %d";
 
 constexpr double DEFAULT_SAMPLE_RATE = 44100.0;
 
+// How many MIDI messages a wrapper converts and hands to the core at a time (a host's longer
+// list goes in several runs, in its order).
+constexpr int MIDI_BATCH_SIZE = 256;
+
 // Failure messages.
 constexpr const char* FATAL_ERROR_CAPTION = "Fatal Error!";
 constexpr const char* INIT_FAILED_FORMAT =

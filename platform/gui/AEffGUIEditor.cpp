@@ -3,6 +3,7 @@
 #include "platform/gui/AEffGUIEditor.h"
 
 #include "platform/gui/CFrame.h"
+#include "platform/gui/PlatformWindow.h"
 #include "platform/vst/AudioEffect.h"
 
 namespace orvik {
@@ -40,6 +41,11 @@ void AEffGUIEditor::idle() {
 }
 
 void AEffGUIEditor::setParameter(int, float) {}
+
+void* AEffGUIEditor::getNativeWindow() const {
+    PlatformWindow* window = frame != nullptr ? frame->getPlatformWindow() : nullptr;
+    return window != nullptr ? window->nativeHandle() : nullptr;
+}
 
 void AEffGUIEditor::postUpdate() {
     updateFlag.store(true);

@@ -46,6 +46,9 @@ public:
     virtual void endEdit(int index);
 
     CFrame* getFrame() const { return frame; }
+    // The backend's own window inside the host's (an X11 Window id or HWND), null when
+    // closed: a host that embeds the editor by its window (an LV2 UI) is given this.
+    void* getNativeWindow() const;
     void* getSystemWindow() const { return systemWindow; }
 
 protected:

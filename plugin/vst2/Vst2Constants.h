@@ -20,8 +20,4 @@ constexpr VstInt32 CAN_DO_NO = -1;
 // MIDI filter asked for on resume.
 constexpr VstInt32 WANT_EVENTS_FILTER = 1;
 
-// How many converted MIDI messages are handed to the core at a time (a host's longer list
-// goes in several runs, in its order).
-constexpr int MIDI_BATCH_SIZE = 256;
-
 } // namespace orvik

@@ -12,14 +12,19 @@ import re
 import shutil
 import xml.etree.ElementTree as ET
 
+import ardour_lv2_session
 import ardour_session as session
 import hostrig as rig
+import lv2rig
+
+# "lv2": ORVIK's LV2 bundle in ~/.lv2 instead of the VST 2 binary.
+LV2 = len(rig.sys.argv) > 1 and rig.sys.argv[1] == "lv2"
 
 SAMPLE = os.path.join(rig.SAMPLES, "clave.wav")
 NAME = "orvik"
 MAIN = rf"^{NAME} - Ardour$"
 MODIFIED = rf"^\*{NAME} - Ardour$"
-PLUGIN_WINDOW = r"^Drums: ORVIK .*\[VST\]$"
+PLUGIN_WINDOW = r"^Drums: ORVIK .*\[LV2\]$" if LV2 else r"^Drums: ORVIK .*\[VST\]$"
 ORVIK_IN_STRIP = (329, 187)  # ORVIK's entry in the Drums strip of the mixer, in the main window
 # The Dummy backend is hidden from Ardour's window unless asked for; with
 # it as the remembered engine, Ardour starts it without asking.
@@ -74,7 +79,10 @@ def editor_inside(r, window):
     return str(int(found.group(1), 16))
 
 
-def saved_pad_one(r, session_file):
+def saved_pad_one(r, folder, session_file):
+    if LV2:
+        with open(ardour_lv2_session.state_file(folder, session_file)) as f:
+            return rig.pad_one(r, lv2rig.kit_in_turtle(f.read()))
     chunk = ET.parse(session_file).getroot().find(".//Processor[@type='lxvst']/lxvst/chunk")
     return rig.pad_one(r, None if chunk is None else rig.chunk_bytes(chunk.text))
 
@@ -84,7 +92,11 @@ def main():
                          "xwininfo")
     r = rig.Rig("ardour-gui")
     try:
-        folder, session_file = session.scanned_session(r, NAME)
+        if LV2:
+            lv2rig.install(r)
+            folder, session_file = session.created_session(r, NAME, lv2rig.URI, "LV2")
+        else:
+            folder, session_file = session.scanned_session(r, NAME)
         config = os.path.join(r.env["XDG_CONFIG_HOME"], "ardour7")
         open(os.path.join(config, ".a7"), "w").close()  # no first-run wizard
         with open(os.path.join(config, "config"), "w") as f:
@@ -118,8 +130,9 @@ def main():
 
         desk.keys(main_window, "ctrl+s")
         desk.wait_title(main_window, MAIN, 30, "the mark gone after saving")
-        if saved_pad_one(r, session_file) != "clave":
-            rig.fail(f"saved, the session's pad 1 holds {saved_pad_one(r, session_file)}, not clave")
+        if saved_pad_one(r, folder, session_file) != "clave":
+            rig.fail(f"saved, the session's pad 1 holds {saved_pad_one(r, folder, session_file)}, "
+                     "not clave")
         rig.note("saved: the session's chunk holds the sample on pad 1")
     finally:
         r.close()

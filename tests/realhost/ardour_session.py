@@ -42,7 +42,7 @@ local audio = ARDOUR.ChanCount(ARDOUR.DataType("audio"), 2)
 local tracks = Session:new_midi_track(midi, audio, true, ARDOUR.PluginInfo(), nil, nil, 1, "Drums",
     ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
 for t in tracks:iter() do
-  local p = ARDOUR.LuaAPI.new_plugin(Session, "ORVIK", ARDOUR.PluginType.LXVST, "")
+  local p = ARDOUR.LuaAPI.new_plugin(Session, "{plugin}", ARDOUR.PluginType.{plugin_type}, "")
   assert(not p:isnil(), "ORVIK is not among Ardour's plug-ins")
   assert(t:add_processor_by_index(p, 0, nil, true) == 0)
   print("instantiated: " .. p:display_name())
@@ -154,7 +154,12 @@ def give_kit_and_clip(session_file, folder, name, kit, clip):
         rig.fail("the saved session holds no chunk for ORVIK")
     with open(kit, "rb") as f:
         chunk.text = rig.base64.b64encode(f.read()).decode()
+    give_clip(root, folder, name, clip)
+    tree.write(session_file, encoding="UTF-8", xml_declaration=True)
 
+
+def give_clip(root, folder, name, clip):
+    """The MIDI clip on the session's MIDI playlist, and a session range over it."""
     shutil.copy(clip, os.path.join(folder, "interchange", name, "midifiles", "clip.mid"))
     ids = int(root.get("id-counter"))
     root.set("id-counter", str(ids + 3))
@@ -170,7 +175,6 @@ def give_kit_and_clip(session_file, folder, name, kit, clip):
     ET.SubElement(root.find("Locations"), "Location", {
         "id": str(ids + 3), "name": "session", "start": "0", "end": str(int(rig.CLIP_SECONDS * RATE)),
         "flags": "IsSessionRange", "locked": "0", "timestamp": "0", "cue": "0"})
-    tree.write(session_file, encoding="UTF-8", xml_declaration=True)
 
 
 def scanned_session(r, name):
@@ -186,16 +190,23 @@ def scanned_session(r, name):
     if r.run([SCANNER, "-f", "-q", plugin], "scan.log", 60) != 0:
         rig.fail("Ardour's scanner refused ORVIK.so")
     del r.env["LD_LIBRARY_PATH"]
+    found = created_session(r, name, "ORVIK", "LXVST")
+    rig.note("scanned, instantiated and saved")
+    return found
 
+
+def created_session(r, name, plugin, plugin_type):
+    """A session `name` with a MIDI track holding the plug-in Ardour knows by
+    `plugin` (a name, or an LV2 plug-in's URI) of the type `plugin_type`;
+    returns the session's folder and file."""
     folder = r.path(name)  # Ardour names its interchange folder after this
     # A crashed run may have left the folder, which a new session may not have.
-    out = lua(r, CREATE.format(folder=folder, name=name, rate=RATE, block=BLOCK,
-                              connect_ms=CONNECT_MS), "create",
+    out = lua(r, CREATE.format(folder=folder, name=name, rate=RATE, block=BLOCK, plugin=plugin,
+                               plugin_type=plugin_type, connect_ms=CONNECT_MS), "create",
               lambda: shutil.rmtree(folder, ignore_errors=True))
     if "instantiated: ORVIK" not in out:
-        rig.fail("ORVIK was not instantiated")
+        rig.fail(f"ORVIK was not instantiated as {plugin_type} {plugin}")
     rig.note(out[out.index("routed to the master bus"):].splitlines()[0])
-    rig.note("scanned, instantiated and saved")
     return folder, os.path.join(folder, name + ".ardour")
 
 

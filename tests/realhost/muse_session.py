@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Copyright (c) 2026 the ORVIK developers
 """ORVIK in MusE 4 under Xvfb with a JACK dummy server: a song with ORVIK as
-a synth track (a kit with pad 2 filled) and the clip as a MIDI part opens
+a synth track (a kit with pad 2 filled; with the argument "lv2", ORVIK's LV2
+bundle from ~/.lv2, starting with an empty kit) and the clip as a MIDI part opens
 with its editor showing (MusE's scan found it); pad 1's L button loads a
 sample through a stand-in dialog program; saved, the song holds the kit;
 reopened and saved again (MusE asks ORVIK for its chunk again), it still
@@ -19,17 +20,22 @@ import struct
 import zlib
 
 import hostrig as rig
+import lv2rig
+
+# "lv2": ORVIK's LV2 bundle instead of the VST 2 binary.
+LV2 = len(rig.sys.argv) > 1 and rig.sys.argv[1] == "lv2"
 
 RATE = 48000
 BLOCK = 512
 SAMPLE = os.path.join(rig.SAMPLES, "clave.wav")
 MAIN = r"^MusE Project: orvik — MusE$"
-EDITOR = r"^ORVIK-1:ORVIK — MusE$"
+EDITOR = r"^ORVIK-1: ORVIK-1 — MusE$" if LV2 else r"^ORVIK-1:ORVIK — MusE$"
 OUTPUTS = ["MusE:Out 1-0", "MusE:Out 1-1"]
 DIVISION = 384  # MusE's ticks per beat in a song file
 # Boxes MusE puts up on opening a song, and the key that closes each.
 QUESTIONS = {r"^Instrument initialization — MusE$": "alt+n", r"^Did you know\? — MusE$": "Escape"}
 SETTLE_SECONDS = 8
+KIT_LOAD = (542, 63)  # the middle of the KIT L button
 
 SONG = """<?xml version="1.0"?>
 <muse version="3.3">
@@ -42,13 +48,12 @@ SONG = """<?xml version="1.0"?>
     <SynthI>
       <name>ORVIK-1</name>
       <channels>2</channels>
-      <synthType>VST (synths)</synthType>
-      <class>ORVIK</class>
+      <synthType>{synth_type}</synthType>
+      <class>ORVIK</class>{uri}
       <label>ORVIK</label>
       <port>0</port>
       <nativeGuiVisible>1</nativeGuiVisible>
-      <customData>{kit}</customData>
-      </SynthI>
+{custom}      </SynthI>
     <miditrack>
       <name>Drums</name>
       <selected>1</selected>
@@ -86,17 +91,30 @@ def song_text(kit_file):
     events = "".join(f'        <event tick="{int(beat * DIVISION)}" len="{length}" a="{key}" '
                      f'b="{velocity}" />\n' for beat, key, velocity in rig.CLIP_NOTES)
     beats = int(rig.CLIP_NOTES[-1][0]) + 4
-    return SONG.format(rate=RATE, kit=data, length=beats * DIVISION, events=events)
+    # MusE keeps an LV2 plug-in's state in a form of its own: the LV2 song starts empty.
+    custom = "" if LV2 else f"      <customData>{data}</customData>\n"
+    return SONG.format(rate=RATE, custom=custom, length=beats * DIVISION, events=events,
+                       synth_type="LV2 (synths)" if LV2 else "VST (synths)",
+                       uri=f"\n      <uri>{lv2rig.URI}</uri>" if LV2 else "")
 
 
 def saved_kit(song_file):
     """The kit in the synth's custom data (compressed, the length in front,
-    as base64), or None when there is none."""
+    as base64), or None when there is none. For an LV2 plug-in the data is
+    MusE's own serialised map of the state's properties, where the kit is a
+    byte array (its length in front) starting with the kit's magic."""
     with open(song_file, errors="replace") as f:
         found = re.search(r"<customData>(.*?)</customData>", f.read(), re.S)
     if found is None:
         return None
-    return zlib.decompress(base64.b64decode("".join(found.group(1).split()))[4:])
+    data = zlib.decompress(base64.b64decode("".join(found.group(1).split()))[4:])
+    if not LV2:
+        return data
+    start = data.find(b"ORVIK_01")
+    if start < 4:
+        return None
+    (size,) = struct.unpack(">I", data[start - 4:start])
+    return data[start:start + size]
 
 
 class Muse:
@@ -146,6 +164,9 @@ def main():
     r = rig.Rig("muse")
     try:
         r.env["LXVST_PATH"] = r.vst  # read once, when MusE first fills in its plug-in paths
+        if LV2:
+            lv2rig.install(r)
+            os.remove(os.path.join(r.vst, "ORVIK.so"))
         r.stand_in_dialog(SAMPLE)
         r.start_display()
         r.start_jack(RATE, BLOCK)
@@ -171,9 +192,30 @@ def main():
                 rig.fail("pad 1's L button did not open the file dialog")
             rig.time.sleep(0.2)
         rig.note("not checked in MusE: the modified flag (MusE marks a song modified from none "
-                 "of a VST 2 plug-in's calls)")
+                 "of a plug-in's calls)")
         kit = save_until(m, r, song, "clave", "a sample loaded from the editor, then saved")
         rig.note("a sample loaded from the editor; saved, the song's chunk holds it on pad 1")
+        if LV2:
+            # A kit file loaded in the editor changes values no port shows (the master volume
+            # here); reopened, the kit's value must stand against the song's old port values.
+            # (Its second pad also gives every note of the clip a sound: the LV2 song started
+            # empty.)
+            loaded = r.path("loaded.ovk")
+            rig.make_kit(loaded, {1: SAMPLE, 2: os.path.join(rig.SAMPLES, "closed-hat.wav")})
+            rig.subprocess.run([rig.TOOL, "kit", "set", loaded, "--set", "MasterVol=30%"],
+                               check=True, capture_output=True, timeout=60)
+            with open(loaded, "rb") as f:
+                kit = f.read()
+            r.stand_in_dialog(loaded)
+            lv2rig.click_until_dialog(r, desk, m.editor, KIT_LOAD, "KIT L")
+            for _ in range(10):
+                m.save()
+                rig.time.sleep(1)
+                if saved_kit(song) == kit:
+                    break
+            else:
+                rig.fail("the song saved after KIT L does not hold the loaded kit")
+            rig.note("KIT L: the saved song holds the loaded kit")
         m.quit()
 
         m.start("muse-2.log")

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Copyright (c) 2026 the ORVIK developers
 """ORVIK in Qtractor under Xvfb with a JACK dummy server, driven through its
-keyboard like a user: a MIDI track gets ORVIK (which the scan found), whose
+keyboard like a user: a MIDI track gets ORVIK (which the scan found; with the
+argument "lv2", ORVIK's LV2 bundle in ~/.lv2 instead of the VST 2 binary), whose
 editor opens; the session is saved, then pad 1's L button loads a sample
 through a stand-in dialog program and the title must show the session
 modified; saved again, the session holds the kit; reopened and saved under a
@@ -19,6 +20,9 @@ import zlib
 
 import hostrig as rig
 
+# "lv2": ORVIK's LV2 bundle instead of the VST 2 binary.
+LV2 = len(rig.sys.argv) > 1 and rig.sys.argv[1] == "lv2"
+
 RATE = 48000
 BLOCK = 512
 SAMPLE = os.path.join(rig.SAMPLES, "clave.wav")
@@ -26,6 +30,8 @@ TITLE = r" — Qtractor$"
 MODIFIED = r"\[modified\]|\*"
 ENGINE_ERROR = r"^Error — Qtractor$"
 SEQUENCER = "/dev/snd/seq"
+PAD1_MUTE = (100 + 8, 371 + 11)  # the middle of pad 1's M button in ORVIK's editor
+KIT_LOAD = (542, 63)  # the middle of the KIT L button
 
 CONFIG = """[Logging]
 MessagesLog=true
@@ -33,6 +39,7 @@ MessagesLogPath={log}
 
 [Plugins]
 Vst2Paths={vst}
+Lv2Paths={lv2}
 OpenEditor=true
 
 [Default]
@@ -41,16 +48,31 @@ PluginSearch=ORVIK
 """
 
 
-def saved_kit(session_file):
-    """The kit in the plug-in's chunk (Qtractor keeps it compressed, with
-    the length in front, as base64)."""
+def saved_state(session_file):
+    """The plug-in's saved state as Qtractor keeps it (compressed, the length
+    in front, as base64): a VST 2 chunk, or for an LV2 plug-in lilv's Turtle
+    text of its port values and properties."""
     with open(session_file, errors="replace") as f:
         text = f.read()
-    found = re.search(r'<plugin type="VST2">.*?<config key="chunk">(.*?)</config>', text, re.S)
+    pattern = (r'<plugin type="LV2">.*?<config [^>]*key="urn:qtractor:state#key"[^>]*>(.*?)</config>'
+               if LV2 else r'<plugin type="VST2">.*?<config key="chunk">(.*?)</config>')
+    found = re.search(pattern, text, re.S)
     if found is None:
-        rig.fail(f"{session_file} holds no chunk for ORVIK")
+        rig.fail(f"{session_file} holds no state for ORVIK")
     packed = base64.b64decode("".join(found.group(1).split()))
     return zlib.decompress(packed[4:])
+
+
+def saved_kit(session_file):
+    """The kit in the plug-in's saved state."""
+    state = saved_state(session_file)
+    if not LV2:
+        return state
+    import lv2rig
+    kit = lv2rig.kit_in_turtle(state.decode(errors="replace"))
+    if kit is None:
+        rig.fail(f"{session_file}: ORVIK's LV2 state holds no kit")
+    return kit
 
 
 def kit_pad_names(r, kit_bytes, name):
@@ -121,12 +143,13 @@ def add_orvik_track(q, desk, r):
     plugins = desk.wait_window(r"^Plugins — Qtractor$", 30, "the plug-in list")
     cache = os.path.join(r.env["XDG_CACHE_HOME"], "Qtractor", "qtractor_vst2_scan.cache")
     deadline = rig.time.monotonic() + 60
-    while rig.time.monotonic() < deadline:
+    while not LV2 and rig.time.monotonic() < deadline:
         if os.path.exists(cache) and "|ORVIK|" in open(cache, errors="replace").read():
             break
         rig.time.sleep(0.5)
     else:
-        rig.fail("Qtractor's scan did not list ORVIK (scan cache: " + cache + ")")
+        if not LV2:
+            rig.fail("Qtractor's scan did not list ORVIK (scan cache: " + cache + ")")
     rig.time.sleep(1)
     # The list holds only ORVIK (the search says so): past the type box into
     # the list, select the row, accept.
@@ -143,7 +166,12 @@ def main():
         config = os.path.join(r.env["XDG_CONFIG_HOME"], "rncbc.org")
         os.makedirs(config)
         with open(os.path.join(config, "Qtractor.conf"), "w") as f:
-            f.write(CONFIG.format(log=r.path("qtractor-messages.log"), vst=r.vst))
+            lv2 = ""
+            if LV2:
+                import lv2rig
+                lv2 = os.path.dirname(lv2rig.install(r))
+                os.remove(os.path.join(r.vst, "ORVIK.so"))
+            f.write(CONFIG.format(log=r.path("qtractor-messages.log"), vst=r.vst, lv2=lv2))
         r.stand_in_dialog(SAMPLE)
         r.start_display()
         r.start_jack(RATE, BLOCK)
@@ -181,6 +209,44 @@ def main():
         if not re.search(r"^\s*1\s+clave\s", pads, re.M):
             rig.fail("the saved kit lacks the sample on pad 1:\n" + pads)
         rig.note("saved: the session's chunk holds the kit with the sample on pad 1")
+        if LV2:
+            # A switch in the editor reaches the host as a write of its port, which Qtractor
+            # records (and so marks the session).
+            desk.click(editor, *PAD1_MUTE)
+            desk.wait_title(q.main, MODIFIED, 30, "pad 1's mute marking the session")
+            q.menu("ctrl+s")
+            q.wait_saved(session_file, "saving the mute")
+            state = saved_state(session_file).decode(errors="replace")
+            if not re.search(r'lv2:symbol "pad1_mute" ;\s*pset:value 1\.0', state):
+                rig.fail("the saved session's pad1_mute port is not on")
+            rig.note("pad 1's mute from the editor: Qtractor recorded the port write")
+
+            # A kit file loaded in the editor changes values no port shows (the master volume
+            # here): saved, the session holds the kit's value in the kit and the old one for
+            # the port; reopened, the kit's value must stand.
+            loaded = r.path("loaded.ovk")
+            rig.make_kit(loaded, {1: os.path.join(rig.SAMPLES, "closed-hat.wav")})
+            rig.subprocess.run([rig.TOOL, "kit", "set", loaded, "--set", "MasterVol=30%"],
+                               check=True, capture_output=True, timeout=60)
+            with open(loaded, "rb") as f:
+                loaded_bytes = f.read()
+            r.stand_in_dialog(loaded)
+            lv2rig.click_until_dialog(r, desk, editor, KIT_LOAD, "KIT L")
+            deadline = rig.time.monotonic() + 30
+            while rig.time.monotonic() < deadline:
+                q.menu("ctrl+s")
+                rig.time.sleep(1)
+                if saved_kit(session_file) == loaded_bytes:
+                    break
+            else:
+                rig.fail("the session saved after KIT L does not hold the loaded kit")
+            q.wait_saved(session_file, "saving the loaded kit")
+            state = saved_state(session_file).decode(errors="replace")
+            if not re.search(r'lv2:symbol "master_volume" ;\s*pset:value 0\.5', state):
+                rig.fail("the session's master_volume port is not the old value")
+            rig.note("KIT L: the session holds the loaded kit, its master_volume port the old "
+                     "value")
+            kit = loaded_bytes
         q.quit()
 
         q.start("qtractor-2.log", session_file)

@@ -113,7 +113,8 @@ TEST_F(SamplerPluginTest, DispatcherReachesTheBuiltInEditor) {
     SamplerEditor* editor = plugin->getSamplerEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_NE(plugin->getAeffect()->flags & effFlagsHasEditor, 0);
-    EXPECT_EQ(plugin->getEngine()->editor, editor);
+    // The engine reaches it through the core's relay.
+    EXPECT_EQ(plugin->getCore()->getEditor(), editor);
 
     EXPECT_EQ(plugin->dispatcher(effEditGetRect, 0, 0, nullptr, 0.0f), 0);
     // The plug-in's own editor answers the panel's rectangle.
