@@ -4,6 +4,7 @@
 // Display texts and silent audio of the built plug-in, as a host sees them.
 
 #include "host/PluginHost.h"
+#include "tests/inprocess/LoadedPluginTest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +13,7 @@
 namespace orvik {
 namespace {
 
-class DisplayAndAudioTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(host.open(ORVIK_PLUGIN_PATH)) << host.error();
-        host.openEffect();
-        host.setSampleRate(44100.0f);
-        host.setBlockSize(256);
-        host.resume();
-    }
-    void TearDown() override { host.unload(); }
-    PluginHost host;
-};
+class DisplayAndAudioTest : public LoadedPluginTest {};
 
 TEST_F(DisplayAndAudioTest, EveryParameterOfANewKitShowsItsDefaultText) {
     const char* padTexts[26] = {"Stereo", "None",    "Ignore", "Mono", "Off", "+0",      "+0",

@@ -5,6 +5,7 @@
 // back byte for byte, and a truncated or corrupt chunk is refused without changing the kit.
 
 #include "host/PluginHost.h"
+#include "tests/inprocess/LoadedPluginTest.h"
 
 #include <gtest/gtest.h>
 
@@ -77,17 +78,8 @@ std::vector<std::int16_t> sine(int frames, double cycles) {
     return out;
 }
 
-class KitChunkTest : public ::testing::Test {
+class KitChunkTest : public LoadedPluginTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(host.open(ORVIK_PLUGIN_PATH)) << host.error();
-        host.openEffect();
-        host.setSampleRate(44100.0f);
-        host.setBlockSize(256);
-        host.resume();
-    }
-    void TearDown() override { host.unload(); }
-
     // Values a user might have set: every parameter away from its default.
     std::vector<float> values() {
         std::vector<float> v;
@@ -112,7 +104,6 @@ protected:
         EXPECT_EQ(size, static_cast<VstIntPtr>(data.size()));
         return data;
     }
-    PluginHost host;
 };
 
 TEST_F(KitChunkTest, AChunkSetByTheHostComesBackByteForByte) {

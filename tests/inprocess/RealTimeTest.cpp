@@ -5,6 +5,7 @@
 // holds, MIDI with frame offsets at or past the block's end, and a kit saved with Global on.
 
 #include "host/PluginHost.h"
+#include "tests/inprocess/LoadedPluginTest.h"
 
 #include <gtest/gtest.h>
 
@@ -64,17 +65,13 @@ Bytes loopedKit(const Bytes& defaults, int frames) {
     return b;
 }
 
-class RealTimeTest : public ::testing::Test {
+class RealTimeTest : public LoadedPluginTest {
 protected:
+    RealTimeTest() : LoadedPluginTest(BLOCK) {}
     void SetUp() override {
-        ASSERT_TRUE(host.open(ORVIK_PLUGIN_PATH)) << host.error();
-        host.openEffect();
-        host.setSampleRate(44100.0f);
-        host.setBlockSize(BLOCK);
-        host.resume();
+        LoadedPluginTest::SetUp();
         host.prepareBuffers(BLOCK);
     }
-    void TearDown() override { host.unload(); }
 
     Bytes chunk() {
         Bytes data;
@@ -89,7 +86,6 @@ protected:
         }
         return m;
     }
-    PluginHost host;
 };
 
 TEST_F(RealTimeTest, AHeldNoteSoundsInEveryBlockWhileAnotherThreadSavesA48MegabyteKit) {
