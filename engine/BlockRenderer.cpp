@@ -99,14 +99,6 @@ BlockRenderer::Path BlockRenderer::pathOf(const Voice& v, const float* fractions
     return PATH_ALONE;
 }
 
-void BlockRenderer::renderGroup(int path, int frames) {
-    if (path == PATH_STEADY) {
-        renderLanes(frames);
-    } else {
-        renderMoving(frames);
-    }
-}
-
 void BlockRenderer::renderAlone(const Lane& lane, int frames) {
     double* right = padMono[lane.pad] != 0 ? nullptr : padSums[lane.pad][1];
     bool ended = false;
@@ -117,88 +109,6 @@ void BlockRenderer::renderAlone(const Lane& lane, int frames) {
     if (rendered > padSounding[lane.pad]) {
         padSounding[lane.pad] = rendered;
     }
-}
-
-void BlockRenderer::renderLanes(int frames) {
-    Waiting& w = waiting[PATH_STEADY - PATH_STEADY];
-    const int count = w.count;
-    w.count = 0;
-    if (count == 1) {
-        // Alone, the voice is as fast in the scalar loop, which runs no
-        // empty lanes beside it.
-        renderAlone(w.lanes[0], frames);
-        return;
-    }
-    group.values = laneValues;
-    bool filter = false;
-    int end[LANE_COUNT_MAX] = {};
-    for (int j = 0; j < lanes; ++j) {
-        end[j] = RENDER_CHUNK_FRAMES + 1;
-        group.clearLane(j);
-        if (j >= count) {
-            continue;
-        }
-        const Lane& lane = w.lanes[j];
-        const Voice& v = *lane.voice;
-        v.loadLane(group, j, padMono[lane.pad] != 0);
-        filter = filter || v.filterOn == 1;
-        end[j] = v.framesToChunkEnd();
-    }
-    int rendered[LANE_COUNT_MAX] = {};
-    bool live[LANE_COUNT_MAX] = {};
-    int alive = count;
-    for (int j = 0; j < count; ++j) {
-        live[j] = true;
-        rendered[j] = frames;
-    }
-    int n = 0;
-    while (n < frames && alive > 0) {
-        int stop = frames;
-        for (int j = 0; j < count; ++j) {
-            if (live[j] && end[j] < stop - n) {
-                stop = n + end[j];
-            }
-        }
-        // Two voices fill the narrow kernel, which does less per frame.
-        if (wide && count > LANES_NARROW) {
-            runLanesWide(group, n, stop, filter);
-        } else {
-            runLanesNarrow(group, n, stop, filter);
-        }
-        for (int j = 0; j < count; ++j) {
-            if (!live[j]) {
-                continue;
-            }
-            end[j] -= stop - n;
-            if (end[j] != 0) {
-                continue;
-            }
-            // The step of frame stop - 1 reached the chunk's end: as the
-            // player's own tick goes on from there.
-            const Lane& lane = w.lanes[j];
-            Voice& v = *lane.voice;
-            if (v.crossLaneChunk(group.position[j], group.source[j])) {
-                end[j] = v.framesToChunkEnd();
-                continue;
-            }
-            v.storeLane(group, j, padMono[lane.pad] != 0);
-            rendered[j] = stop;
-            retirements[retirementCount++] = {stop - 1, lane.order, v.index};
-            live[j] = false;
-            --alive;
-            // Its lane goes on silently.
-            group.clearLane(j);
-            end[j] = RENDER_CHUNK_FRAMES + 1;
-        }
-        n = stop;
-    }
-    for (int j = 0; j < count; ++j) {
-        const Lane& lane = w.lanes[j];
-        if (live[j]) {
-            lane.voice->storeLane(group, j, padMono[lane.pad] != 0);
-        }
-    }
-    addLaneSums(w, count, rendered);
 }
 
 void BlockRenderer::addLaneSums(const Waiting& w, int count, const int* rendered) {
@@ -253,80 +163,222 @@ void BlockRenderer::recutLane(void* owner, int lane, int step) {
     r.waiting[PATH_MOVING - PATH_STEADY].lanes[lane].voice->recutLane(r.moving, lane, step);
 }
 
-void BlockRenderer::renderMoving(int frames) {
-    Waiting& w = waiting[PATH_MOVING - PATH_STEADY];
-    const int count = w.count;
+// The steady-lane group: its record is LaneGroup, its kernel runLanes; a
+// run stops only at chunk ends, which the kind counts down itself.
+struct BlockRenderer::SteadyKind {
+    static constexpr int PATH = PATH_STEADY;
+    static constexpr bool HALTS = false; // never needs the scalar voice mid-piece
+    BlockRenderer& r;
+    bool filter = false;          // some lane runs its filter
+    int end[LANE_COUNT_MAX] = {}; // frames to each lane's chunk end
+
+    void prepare(const GroupRun& /*run*/, int /*frames*/) { r.group.values = r.laneValues; }
+    void clear(int j) {
+        end[j] = RENDER_CHUNK_FRAMES + 1;
+        r.group.clearLane(j);
+    }
+    void load(const Lane& lane, int j) {
+        const Voice& v = *lane.voice;
+        v.loadLane(r.group, j, r.padMono[lane.pad] != 0);
+        filter = filter || v.filterOn == 1;
+        end[j] = v.framesToChunkEnd();
+    }
+    int limit(const GroupRun& run, int n, int frames) const {
+        int stop = frames;
+        for (int j = 0; j < run.count; ++j) {
+            if (run.live[j] && end[j] < stop - n) {
+                stop = n + end[j];
+            }
+        }
+        return stop;
+    }
+    int runKernel(const GroupRun& run, int n, int stop, int& how) {
+        // Two voices fill the narrow kernel, which does less per frame.
+        if (r.wide && run.count > LANES_NARROW) {
+            runLanesWide(r.group, n, stop, filter);
+        } else {
+            runLanesNarrow(r.group, n, stop, filter);
+        }
+        how = LANES_RAN;
+        for (int j = 0; j < run.count; ++j) {
+            if (run.live[j]) {
+                end[j] -= stop - n;
+                if (end[j] == 0) {
+                    how = LANES_CHUNKED;
+                }
+            }
+        }
+        return stop;
+    }
+    bool reachedChunk(int j) const { return end[j] == 0; }
+    // The step of the run's last frame reached the chunk's end: as the
+    // player's own tick goes on from there; false when the voice ends.
+    bool crossChunk(const Lane& lane, int j) {
+        Voice& v = *lane.voice;
+        if (v.crossLaneChunk(r.group.position[j], r.group.source[j])) {
+            end[j] = v.framesToChunkEnd();
+            return true;
+        }
+        store(lane, j);
+        return false;
+    }
+    void store(const Lane& lane, int j) {
+        lane.voice->storeLane(r.group, j, r.padMono[lane.pad] != 0);
+    }
+    void halt(GroupRun& /*run*/, int /*n*/, int /*frames*/) {}
+    void close(const GroupRun& /*run*/) {}
+};
+
+// The moving-lane group: its record is MovingGroup, its kernel runMoving,
+// which also stops before a frame that needs the scalar voice.
+struct BlockRenderer::MovingKind {
+    static constexpr int PATH = PATH_MOVING;
+    static constexpr bool HALTS = true;
+    BlockRenderer& r;
+    int ran[LANE_COUNT_MAX] = {}; // frames run since the lane was last stored
+
+    void prepare(const GroupRun& run, int frames) {
+        MovingGroup& m = r.moving;
+        m.fractions = r.group.fractions;
+        m.gainCurve = run.w->lanes[0].voice->gainCurve;
+        m.values = r.laneValues;
+        m.repitch = &BlockRenderer::repitchLane;
+        m.recut = &BlockRenderer::recutLane;
+        m.owner = &r;
+        for (int j = 0; j < r.lanes; ++j) {
+            r.scalarFrom[j] = frames;
+        }
+    }
+    void clear(int j) {
+        r.moving.clearLane(j);
+        ran[j] = 0;
+    }
+    void load(const Lane& lane, int j) { lane.voice->loadMovingLane(r.moving, j); }
+    int limit(const GroupRun& run, int n, int frames) const {
+        int stop = frames;
+        for (int j = 0; j < run.count; ++j) {
+            if (run.live[j]) {
+                const int left = run.w->lanes[j].voice->rampFramesLeft(ran[j]);
+                if (n + left - 1 < stop) {
+                    stop = n + left - 1;
+                }
+            }
+        }
+        return stop;
+    }
+    int runKernel(const GroupRun& run, int n, int stop, int& how) {
+        how = LANES_RAN;
+        int m = n;
+        if (stop > n) {
+            m = runMovingWide(r.moving, n, stop, how);
+        }
+        for (int j = 0; j < run.count; ++j) {
+            if (run.live[j]) {
+                ran[j] += m - n;
+            }
+        }
+        return m;
+    }
+    bool reachedChunk(int j) const { return r.moving.chunkReached[j] != 0; }
+    bool crossChunk(const Lane& lane, int j) {
+        store(lane, j);
+        return lane.voice->crossMovingChunk(r.moving, j);
+    }
+    // The lane's frames so far back into its voice.
+    void store(const Lane& lane, int j) {
+        if (ran[j] != 0) {
+            lane.voice->storeMovingLane(r.moving, j, ran[j]);
+            ran[j] = 0;
+        }
+    }
+    // Frame n needs the scalar voice: a stage ends, a level reached zero or
+    // a step left the short rounding's range.
+    void halt(GroupRun& run, int n, int frames) {
+        for (int j = 0; j < run.count; ++j) {
+            if (!run.live[j]) {
+                continue;
+            }
+            const Lane& lane = run.w->lanes[j];
+            store(lane, j);
+            Voice& v = *lane.voice;
+            bool ended = false;
+            r.laneValues[n][j] = v.computeSample(ended);
+            if (ended) {
+                r.endLane(*this, run, j, n, true);
+            } else if (v.fitsMovingLane(r.group.fractions)) {
+                v.loadMovingLane(r.moving, j);
+            } else {
+                // The rest of the piece as the scalar voice, into a buffer
+                // of its own: the kernel goes on writing every lane's values.
+                int k = n + 1;
+                r.scalarFrom[j] = k;
+                for (; k < frames && !ended; ++k) {
+                    r.scalarValues[j][k] = v.computeSample(ended);
+                }
+                r.endLane(*this, run, j, k - 1, ended);
+            }
+        }
+    }
+    // The scalar voices' frames into the lanes' values; a mono pad's voice
+    // keeps its last value.
+    void close(const GroupRun& run) {
+        for (int j = 0; j < run.count; ++j) {
+            const int last = run.rendered[j];
+            for (int k = r.scalarFrom[j] < last ? r.scalarFrom[j] : last; k < last; ++k) {
+                r.laneValues[k][j] = r.scalarValues[j][k];
+            }
+            const Lane& lane = run.w->lanes[j];
+            if (r.padMono[lane.pad] != 0) {
+                lane.voice->monoSample = r.laneValues[last - 1][j];
+            }
+        }
+    }
+};
+
+template <class Kind>
+void BlockRenderer::endLane(Kind& kind, GroupRun& run, int j, int n, bool ended) {
+    run.rendered[j] = n + 1;
+    if (ended) {
+        retirements[retirementCount++] = {n, run.w->lanes[j].order, run.w->lanes[j].voice->index};
+    }
+    run.live[j] = false;
+    --run.alive;
+    // Its lane goes on silently.
+    kind.clear(j);
+}
+
+template <class Kind> void BlockRenderer::driveGroup(int frames) {
+    Waiting& w = waiting[Kind::PATH - PATH_STEADY];
+    GroupRun run;
+    run.w = &w;
+    run.count = w.count;
     w.count = 0;
-    if (count == 1) {
+    if (run.count == 1) {
+        // Alone, the voice is as fast in the scalar loop, which runs no
+        // empty lanes beside it.
         renderAlone(w.lanes[0], frames);
         return;
     }
-    moving.fractions = group.fractions;
-    moving.gainCurve = w.lanes[0].voice->gainCurve;
-    moving.values = laneValues;
-    moving.repitch = &BlockRenderer::repitchLane;
-    moving.recut = &BlockRenderer::recutLane;
-    moving.owner = this;
-    int rendered[LANE_COUNT_MAX] = {};
-    bool live[LANE_COUNT_MAX] = {};
-    int alive = count;
+    Kind kind{*this};
+    kind.prepare(run, frames);
+    run.alive = run.count;
     for (int j = 0; j < lanes; ++j) {
-        scalarFrom[j] = frames;
-        moving.clearLane(j);
-        movingRan[j] = 0;
-        if (j < count) {
-            w.lanes[j].voice->loadMovingLane(moving, j);
-            live[j] = true;
+        kind.clear(j);
+        run.live[j] = false;
+        run.rendered[j] = 0;
+        if (j < run.count) {
+            kind.load(w.lanes[j], j);
+            run.live[j] = true;
         }
     }
-    // The lane's frames so far back into its voice.
-    auto store = [&](int j) {
-        if (movingRan[j] != 0) {
-            w.lanes[j].voice->storeMovingLane(moving, j, movingRan[j]);
-            movingRan[j] = 0;
-        }
-    };
-    // Lane j ends (or leaves the kernel for the scalar voice) after frame n.
-    auto finish = [&](int j, int n, bool ended) {
-        rendered[j] = n + 1;
-        if (ended) {
-            retirements[retirementCount++] = {n, w.lanes[j].order, w.lanes[j].voice->index};
-        }
-        live[j] = false;
-        --alive;
-        moving.clearLane(j);
-        movingRan[j] = 0;
-    };
     int n = 0;
-    while (n < frames && alive > 0) {
-        int limit = frames;
-        for (int j = 0; j < count; ++j) {
-            if (live[j]) {
-                const int left = w.lanes[j].voice->rampFramesLeft(movingRan[j]);
-                if (n + left - 1 < limit) {
-                    limit = n + left - 1;
-                }
-            }
-        }
-        int how = MOVING_RAN;
-        int m = n;
-        if (limit > n) {
-            m = runMovingWide(moving, n, limit, how);
-        }
-        for (int j = 0; j < count; ++j) {
-            if (live[j]) {
-                movingRan[j] += m - n;
-            }
-        }
-        n = m;
-        if (how == MOVING_CHUNKED) {
-            for (int j = 0; j < count; ++j) {
-                if (!live[j] || moving.chunkReached[j] == 0) {
-                    continue;
-                }
-                store(j);
-                if (!w.lanes[j].voice->crossMovingChunk(moving, j)) {
-                    finish(j, n - 1, true);
+    while (n < frames && run.alive > 0) {
+        int how = LANES_RAN;
+        n = kind.runKernel(run, n, kind.limit(run, n, frames), how);
+        if (how == LANES_CHUNKED) {
+            for (int j = 0; j < run.count; ++j) {
+                if (run.live[j] && kind.reachedChunk(j) && !kind.crossChunk(w.lanes[j], j)) {
+                    endLane(kind, run, j, n - 1, true);
                 }
             }
             continue;
@@ -334,49 +386,32 @@ void BlockRenderer::renderMoving(int frames) {
         if (n >= frames) {
             break;
         }
-        // Frame n needs the scalar voice: a stage ends, a level reached zero
-        // or a step left the short rounding's range.
-        for (int j = 0; j < count; ++j) {
-            if (!live[j]) {
-                continue;
-            }
-            store(j);
-            Voice& v = *w.lanes[j].voice;
-            bool ended = false;
-            laneValues[n][j] = v.computeSample(ended);
-            if (ended) {
-                finish(j, n, true);
-            } else if (v.fitsMovingLane(group.fractions)) {
-                v.loadMovingLane(moving, j);
-            } else {
-                // The rest of the piece as the scalar voice, into a buffer
-                // of its own: the kernel goes on writing every lane's values.
-                int k = n + 1;
-                scalarFrom[j] = k;
-                for (; k < frames && !ended; ++k) {
-                    scalarValues[j][k] = v.computeSample(ended);
-                }
-                finish(j, k - 1, ended);
-            }
-        }
-        ++n;
-    }
-    for (int j = 0; j < count; ++j) {
-        if (live[j]) {
-            store(j);
-            rendered[j] = frames;
+        // A kind that never halts ran to its limit, which falls short of
+        // the piece only at a chunk end; so only a halting kind gets here.
+        if constexpr (Kind::HALTS) {
+            kind.halt(run, n, frames);
+            ++n;
         }
     }
-    for (int j = 0; j < count; ++j) {
-        const int r = rendered[j];
-        for (int k = scalarFrom[j] < r ? scalarFrom[j] : r; k < r; ++k) {
-            laneValues[k][j] = scalarValues[j][k];
-        }
-        if (padMono[w.lanes[j].pad] != 0) {
-            w.lanes[j].voice->monoSample = laneValues[r - 1][j];
+    for (int j = 0; j < run.count; ++j) {
+        if (run.live[j]) {
+            kind.store(w.lanes[j], j);
+            run.rendered[j] = frames;
         }
     }
-    addLaneSums(w, count, rendered);
+    kind.close(run);
+    addLaneSums(w, run.count, run.rendered);
+}
+
+// The lane groups by path - PATH_STEADY: a group kind (its record, loads,
+// stores and kernel entry) per row, one driver for all.
+void (BlockRenderer::*const BlockRenderer::GROUP_DRIVERS[GROUPS])(int) = {
+    &BlockRenderer::driveGroup<SteadyKind>,
+    &BlockRenderer::driveGroup<MovingKind>,
+};
+
+void BlockRenderer::renderGroup(int path, int frames) {
+    (this->*GROUP_DRIVERS[path - PATH_STEADY])(frames);
 }
 
 void BlockRenderer::renderPiece(SoundEngine& e, int frames, double* const* out) {

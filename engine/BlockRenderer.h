@@ -24,9 +24,11 @@ class Voice;
 //     or the scalar voice alone. A pad's voices add in list order: a voice
 //     joins a group, or renders now, only after the other group has
 //     rendered the pad's earlier voices.
-//  3. In a group the voice loads its own lane of the group's record; the
-//     driver runs the kernel between chunk ends, stage ends and stops, and
-//     the voice stores its lane back.
+//  3. In a group the voice loads its own lane of the group's record; one
+//     driver for every group runs the group's kernel (a row of
+//     GROUP_DRIVERS names the group's kind: record, loads, stores, kernel)
+//     between chunk ends, stage ends and stops, and the voice stores its
+//     lane back.
 //  4. The group's values add into the pad's sums lane after lane; the frame
 //     run and the scalar voice add straight into them. Every sum thus
 //     receives its terms in the frame render's order.
@@ -79,12 +81,28 @@ private:
     void renderPiece(SoundEngine& engine, int frames, double* const* out);
     Path pathOf(const Voice& v, const float* fractions) const;
     // Renders the voices waiting for the group of `path` through the piece
-    // and empties it.
+    // and empties it, through the group's row of GROUP_DRIVERS.
     void renderGroup(int path, int frames);
-    // The steady-lane and the moving-lane drivers: the kernel runs between
-    // chunk ends, stage ends and stops, lane by lane.
-    void renderLanes(int frames);
-    void renderMoving(int frames);
+    // One run of a lane group through a piece: which lanes still run and
+    // how many frames each rendered.
+    struct GroupRun {
+        const Waiting* w = nullptr;
+        std::int32_t count = 0;
+        std::int32_t alive = 0;
+        std::int32_t rendered[LANE_COUNT_MAX] = {};
+        bool live[LANE_COUNT_MAX] = {};
+    };
+    // The group kinds: each names its path, its record's lane loads and
+    // stores, its kernel entry and what its runs stop for.
+    struct SteadyKind;
+    struct MovingKind;
+    // The lane driver for every group: the group's kernel runs between
+    // chunk ends, stops and (where the kind has them) frames that need the
+    // scalar voice, lane by lane.
+    template <class Kind> void driveGroup(int frames);
+    // Lane j of the run ends (or leaves the kernel) after frame n.
+    template <class Kind> void endLane(Kind& kind, GroupRun& run, int j, int n, bool ended);
+    static void (BlockRenderer::*const GROUP_DRIVERS[GROUPS])(int);
     // The group's values of frames below each lane's rendered count into the pads' sums.
     void addLaneSums(const Waiting& w, int count, const int* rendered);
     // A lone waiting voice, rendered as the scalar voice.
@@ -106,8 +124,6 @@ private:
     Waiting waiting[GROUPS];
     LaneGroup group;
     MovingGroup moving;
-    // Per moving lane: frames run since the lane was last stored.
-    std::int32_t movingRan[LANE_COUNT_MAX] = {};
     // The lane groups' values, frame by frame, before they add into the pads.
     alignas(64) double laneValues[RENDER_CHUNK_FRAMES][LANE_COUNT_MAX] = {};
     // A lane that left the kernel for the scalar voice: its frames from scalarFrom on.

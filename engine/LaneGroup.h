@@ -71,6 +71,11 @@ inline void LaneGroup::clearLane(int j) {
     step[j] = 0;
 }
 
+// How a lane group's run of frames ended.
+constexpr int LANES_RAN = 0;     // at the end asked for
+constexpr int LANES_HALTED = 1;  // before a frame that needs the scalar voice
+constexpr int LANES_CHUNKED = 2; // after a frame whose step reached a chunk's end
+
 // Frames n .. end - 1 of every lane (the first LANES_NARROW or LANES_WIDE),
 // with no chunk or end check: the caller stops at each. `filter`: some lane
 // runs its filter.

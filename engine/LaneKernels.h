@@ -446,7 +446,7 @@ template <int W>
     MovingLanes<W> m; // NOLINT(cppcoreguidelines-pro-type-member-init): load sets every member
     m.load(g);
     const int first = n;
-    how = MOVING_RAN;
+    how = LANES_RAN;
     for (; n < end; ++n) {
         // Everything that sends this frame to the scalar voice is known
         // before any of its state changes.
@@ -455,7 +455,7 @@ template <int W>
         const V filterX = pick(m.filtered, cutoffBend(m.filterDepth, out[1], m.filterDepthOn), V{});
         const V pitchX = pick(m.pitchOn, pitchBend(m.pitchDepth, out[2]), V{});
         if (!runs) [[unlikely]] {
-            how = MOVING_HALTED;
+            how = LANES_HALTED;
             break;
         }
         m.stepEnvelopes();
@@ -467,7 +467,7 @@ template <int W>
         storeLanes(g.values[n], value);
         if (reached) [[unlikely]] {
             ++n;
-            how = MOVING_CHUNKED;
+            how = LANES_CHUNKED;
             break;
         }
     }

@@ -70,11 +70,6 @@ struct MovingGroup {
     void clearLane(int j);
 };
 
-// How a run of the moving kernel ended.
-constexpr int MOVING_RAN = 0;     // at the end asked for
-constexpr int MOVING_HALTED = 1;  // before a frame that needs the scalar voice
-constexpr int MOVING_CHUNKED = 2; // after a frame whose step reached a chunk's end
-
 // Frames n .. end - 1 of four lanes (fewer when it halts), with AVX2;
 // returns the frame it stopped at and sets `how`. (With two lanes the
 // kernel's fixed work per frame costs more than the scalar voices.)
