@@ -405,13 +405,15 @@ template <class Kind> void BlockRenderer::driveGroup(int frames) {
 
 // The lane groups by path - PATH_STEADY: a group kind (its record, loads,
 // stores and kernel entry) per row, one driver for all.
-void (BlockRenderer::*const BlockRenderer::GROUP_DRIVERS[GROUPS])(int) = {
-    &BlockRenderer::driveGroup<SteadyKind>,
-    &BlockRenderer::driveGroup<MovingKind>,
+// Plain function pointers rather than pointers to members: GCC's bounds check
+// misreads an index into an array of member pointers.
+void (*const BlockRenderer::GROUP_DRIVERS[GROUPS])(BlockRenderer&, int) = {
+    [](BlockRenderer& r, int frames) { r.driveGroup<SteadyKind>(frames); },
+    [](BlockRenderer& r, int frames) { r.driveGroup<MovingKind>(frames); },
 };
 
 void BlockRenderer::renderGroup(int path, int frames) {
-    (this->*GROUP_DRIVERS[path - PATH_STEADY])(frames);
+    GROUP_DRIVERS[path - PATH_STEADY](*this, frames);
 }
 
 void BlockRenderer::renderPiece(SoundEngine& e, int frames, double* const* out) {

@@ -102,7 +102,7 @@ private:
     template <class Kind> void driveGroup(int frames);
     // Lane j of the run ends (or leaves the kernel) after frame n.
     template <class Kind> void endLane(Kind& kind, GroupRun& run, int j, int n, bool ended);
-    static void (BlockRenderer::*const GROUP_DRIVERS[GROUPS])(int);
+    static void (*const GROUP_DRIVERS[GROUPS])(BlockRenderer&, int);
     // The group's values of frames below each lane's rendered count into the pads' sums.
     void addLaneSums(const Waiting& w, int count, const int* rendered);
     // A lone waiting voice, rendered as the scalar voice.
