@@ -18,6 +18,11 @@ inline std::uint32_t readLe32(const std::uint8_t* p) {
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
+inline std::uint64_t readLe64(const std::uint8_t* p) {
+    return static_cast<std::uint64_t>(readLe32(p)) |
+           (static_cast<std::uint64_t>(readLe32(p + 4)) << 32);
+}
+
 inline std::uint16_t readBe16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
 }
@@ -25,6 +30,11 @@ inline std::uint16_t readBe16(const std::uint8_t* p) {
 inline std::uint32_t readBe32(const std::uint8_t* p) {
     return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
            (static_cast<std::uint32_t>(p[2]) << 8) | static_cast<std::uint32_t>(p[3]);
+}
+
+inline std::uint32_t readBe24(const std::uint8_t* p) {
+    return (static_cast<std::uint32_t>(p[0]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           static_cast<std::uint32_t>(p[2]);
 }
 
 inline void writeLe16(std::uint8_t* p, std::uint16_t v) {

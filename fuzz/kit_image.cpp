@@ -26,14 +26,13 @@ public:
     bool isOpen() const override { return false; }
     char* padName(int pad) override { return names[pad]; }
     void showPadName(int, const char*) override {}
-    void setSelectedPad(int pad) override { selected = pad; }
+    void setSelectedPad(int) override {}
     void refreshSelectedPad(int) override {}
     void refreshPadStrips() override {}
     void refreshGlobals() override {}
     void setPadLight(int, bool) override {}
 
     char names[PAD_COUNT][PAD_NAME_SIZE] = {};
-    int selected = 0;
 };
 
 struct Rig {

@@ -71,9 +71,7 @@ public:
                         fail(eventStart,
                              "tempo event of " + std::to_string(length) + " bytes (a tempo has 3)");
                     }
-                    const std::int64_t micros = (std::int64_t{data_[pos_]} << 16) |
-                                                (std::int64_t{data_[pos_ + 1]} << 8) |
-                                                data_[pos_ + 2];
+                    const std::int64_t micros = readBe24(data_ + pos_);
                     if (micros == 0) {
                         fail(eventStart, "tempo of 0 microseconds per quarter note");
                     }

@@ -31,7 +31,7 @@ constexpr std::uint32_t PT_LOAD = 1;
 constexpr std::uint32_t SHT_NOBITS = 8; // takes no room in the file
 
 std::uint64_t word(const std::uint8_t* p, std::size_t bytes) {
-    return bytes == 8 ? readLe32(p) | (std::uint64_t{readLe32(p + 4)} << 32) : readLe32(p);
+    return bytes == 8 ? readLe64(p) : readLe32(p);
 }
 
 // Whether [offset, offset + length) lies inside a file of `size` bytes.

@@ -37,7 +37,7 @@ private:
     bool isOpen() const override { return false; }
     char* padName(int pad) override;
     void showPadName(int, const char*) override {}
-    void setSelectedPad(int pad) override { selectedPad_ = pad; }
+    void setSelectedPad(int) override {}
     void refreshSelectedPad(int) override {}
     void refreshPadStrips() override {}
     void refreshGlobals() override {}
@@ -55,7 +55,6 @@ private:
     // value (a Global edit, say) never touches the kit itself.
     Engine probe_;
     char names_[PAD_COUNT][PAD_NAME_SIZE] = {};
-    int selectedPad_ = 0;
 };
 
 } // namespace orvik
